@@ -1,0 +1,55 @@
+# Shared by scripts/start and scripts/test: package installation and the incremental build.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+BUILD_PACKAGES=(
+    cmake ninja-build g++ ccache pkg-config gettext
+    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins liblnk-dev
+    fonts-liberation locales
+)
+TEST_PACKAGES=(
+    googletest libgtest-dev libgmock-dev nodejs
+    xvfb xauth openbox xdotool xclip x11-utils imagemagick chromium
+    desktop-file-utils appstream clang libclang-rt-14-dev
+)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the Debian packages that are missing; quick when all are there.
+ensure_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+# The German locale must exist for the catalogs to be used (glibc translates only into
+# locales that are installed).
+ensure_locale() {
+    local name="$1"
+    if ! locale -a 2>/dev/null | grep -qi "^${name/UTF-8/utf8}$"; then
+        echo "Generating locale $name"
+        as_root sed -i "s/^# *\(${name} UTF-8\)/\1/" /etc/locale.gen
+        grep -q "^${name} UTF-8" /etc/locale.gen || echo "${name} UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+        as_root locale-gen >/dev/null
+    fi
+}
+
+# configure_and_build <build dir> [cmake options...]
+configure_and_build() {
+    local dir="$1"
+    shift
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    fi
+    cmake --build "$dir" --parallel "$(nproc)"
+}

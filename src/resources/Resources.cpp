@@ -1,0 +1,14 @@
+#include "resources/Resources.h"
+
+#include <QtGlobal>
+
+static void initAll() {
+    Q_INIT_RESOURCE(mainform);
+    Q_INIT_RESOURCE(selectdlg);
+    Q_INIT_RESOURCE(shelldirdlg);
+}
+
+void InitZandrelResources() {
+    static const bool done = (initAll(), true);
+    Q_UNUSED(done);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Path text helpers. Native is the running system's form (on Linux "/" is the only delimiter, a
+// path is rooted when it begins with "/", and there are no drives or network paths); Windows is
+// the backslash form with drives ("C:") and network paths ("\\server\share").
+enum class PathStyle { Native, Windows };
+
+QChar PathDelimiter(PathStyle style = PathStyle::Native);
+
+QString DirectoryWithDelimiter(const QString& path, PathStyle style = PathStyle::Native);
+QString CombineFileName(const QString& directory, const QString& name, const QString& extension,
+                        PathStyle style = PathStyle::Native);
+QString ParentDirectory(const QString& path, PathStyle style = PathStyle::Native);
+bool IsRootedPath(const QString& name, PathStyle style = PathStyle::Native);
+
+using DirectoryExistsFn = std::function<bool(const QString&)>;
+// dirExists defaults to the real file system (following symbolic links).
+QString NearestExistingDirectory(const QString& path, const QString& fallback, PathStyle style = PathStyle::Native,
+                                 const DirectoryExistsFn& dirExists = {});
+
+bool IsValidEntryName(const QString& name, const QString& excludedFirstChars = QString());
