@@ -1,1 +1,25 @@
 #pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Encodings of the text files the program reads and writes back (settings file, manual).
+enum class TextEncoding {
+    Utf8,        // no byte-order mark
+    Utf8Bom,     // EF BB BF
+    Utf16LeBom,  // FF FE
+    Utf16BeBom,  // FE FF
+    Windows1252, // an 8-bit file that is not valid UTF-8 (brought from Windows)
+};
+
+struct DecodedText {
+    QString text;
+    TextEncoding encoding = TextEncoding::Utf8;
+};
+
+// A byte-order mark decides; a file without one is UTF-8 when valid, else Windows-1252.
+DecodedText DecodeText(const QByteArray& bytes);
+
+// The text in the given encoding, with its byte-order mark. Windows-1252 is written back as
+// UTF-8 without a mark, so that no character is lost.
+QByteArray EncodeText(const QString& text, TextEncoding encoding);
