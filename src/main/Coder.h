@@ -1,1 +1,22 @@
 #pragma once
+
+#include <QRandomGenerator>
+#include <QString>
+
+// The coded address: the key, then each UTF-16 code unit of the address exclusive-or the key, in
+// decimal, separated by colons. key is 128 to 255.
+QString CodeAddress(const QString& address, int key);
+
+// "<img src=...>" for the image path and size; the path is written as an attribute value.
+QString ImageTag(const QString& imagePath, int width, int height);
+
+// The three-line script block that calls Decode with the link content and the coded address.
+// The link content is written as a JavaScript string literal whose value is exactly the text.
+QString AddressFragment(const QString& linkContent, const QString& codedAddress);
+
+// 128 plus a uniform integer from 0 to 127.
+int DrawKey(QRandomGenerator& generator);
+
+// The program's generator for keys, seeded once per run (SeedKeyGenerator at start-up).
+QRandomGenerator& KeyGenerator();
+void SeedKeyGenerator(quint32 seed);

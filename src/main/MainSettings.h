@@ -1,1 +1,27 @@
 #pragma once
+
+#include <QString>
+
+class TMemIniFile;
+
+// The main window's inputs as kept in section "Config" of the settings file.
+struct MainSettings {
+    QString baseAddress;   // "BaseAddress"
+    QString hint;          // "Hint"
+    QString image;         // "Image"
+    QString namePart;      // key: the settings file's own full path
+    int width = 20;        // "Width"
+    int height = 15;       // "Height"
+    QString directory;     // "Directory"
+    bool scriptTag = true; // "ScriptType": the script tag (true) or the inline script (false)
+};
+
+MainSettings ReadMainSettings(const TMemIniFile& ini, const QString& iniName);
+void WriteMainSettings(TMemIniFile& ini, const QString& iniName, const MainSettings& settings);
+
+// The history sections of the five input fields, in the order they are bound.
+inline const QString MailSection = QStringLiteral("Mail");
+inline const QString NamesSection = QStringLiteral("Names");
+inline const QString HintsSection = QStringLiteral("Hints");
+inline const QString ImagesSection = QStringLiteral("Images");
+inline const QString DirectoriesSection = QStringLiteral("Directories");

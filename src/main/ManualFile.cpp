@@ -1,1 +1,6 @@
+// Placeholder.
+#include "main/ManualFile.h"
 
+QString ReadManualText(const QString&) {
+    return QString();
+}

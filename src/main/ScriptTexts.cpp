@@ -1,1 +1,12 @@
+// Placeholder.
+#include "main/ScriptTexts.h"
 
+QString DecoderFileText() {
+    return QString();
+}
+QString ScriptTagText() {
+    return QString();
+}
+QString InlineScriptText() {
+    return QString();
+}
