@@ -1,5 +1,68 @@
-// Placeholder.
 #include "main/Coder.h"
+
+namespace {
+
+bool StartsWithAsciiNoCase(const QString& text, qsizetype at, QLatin1StringView word) {
+    if (text.size() - at < word.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t c = text.at(at + i).unicode();
+        const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        if (lower != char16_t(word.at(i).unicode()))
+            return false;
+    }
+    return true;
+}
+
+// A JavaScript string literal body (between single quotes) whose value is exactly the text, and
+// that cannot end the surrounding HTML script block: "</script" and "<!--" get a harmless
+// backslash, which JavaScript drops again.
+QString JavaScriptStringBody(const QString& text) {
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        switch (c.unicode()) {
+        case u'\\':
+            result += QLatin1String("\\\\");
+            break;
+        case u'\'':
+            result += QLatin1String("\\'");
+            break;
+        case u'\r':
+            result += QLatin1String("\\r");
+            break;
+        case u'\n':
+            result += QLatin1String("\\n");
+            break;
+        case 0x2028:
+            result += QLatin1String("\\u2028");
+            break;
+        case 0x2029:
+            result += QLatin1String("\\u2029");
+            break;
+        case u'<':
+            result += c;
+            if (StartsWithAsciiNoCase(text, i + 1, QLatin1StringView("/script")))
+                result += QLatin1Char('\\');
+            else if (StartsWithAsciiNoCase(text, i + 1, QLatin1StringView("!--")))
+                result += QLatin1Char('\\');
+            break;
+        default:
+            result += c;
+        }
+    }
+    return result;
+}
+
+QString HtmlAttributeValue(const QString& text) {
+    QString result = text;
+    result.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    result.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    return result;
+}
+
+} // namespace
 
 QString CodeAddress(const QString& address, int key) {
     QString result = QString::number(key);
@@ -7,23 +70,29 @@ QString CodeAddress(const QString& address, int key) {
         result += QLatin1Char(':') + QString::number(c.unicode() ^ key);
     return result;
 }
+
 QString ImageTag(const QString& imagePath, int width, int height) {
     return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"E-Mail\" border=\"0\">")
-        .arg(imagePath)
-        .arg(width)
-        .arg(height);
+        .arg(HtmlAttributeValue(imagePath), QString::number(width), QString::number(height));
 }
+
 QString AddressFragment(const QString& linkContent, const QString& codedAddress) {
-    return QStringLiteral("<script language=\"JavaScript\" type=\"text/javascript\">\rDecode('") + linkContent +
-           QStringLiteral("','") + codedAddress + QStringLiteral("');\r</script>");
+    // The coded address is digits and colons; it goes through the same escaping all the same, so
+    // that no argument can break out of its quotes.
+    return QStringLiteral("<script language=\"JavaScript\" type=\"text/javascript\">\rDecode('") +
+           JavaScriptStringBody(linkContent) + QStringLiteral("','") + JavaScriptStringBody(codedAddress) +
+           QStringLiteral("');\r</script>");
 }
+
 int DrawKey(QRandomGenerator& generator) {
     return 128 + int(generator.bounded(128));
 }
+
 QRandomGenerator& KeyGenerator() {
     static QRandomGenerator generator;
     return generator;
 }
+
 void SeedKeyGenerator(quint32 seed) {
     KeyGenerator().seed(seed);
 }

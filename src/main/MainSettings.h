@@ -19,6 +19,12 @@ struct MainSettings {
 MainSettings ReadMainSettings(const TMemIniFile& ini, const QString& iniName);
 void WriteMainSettings(TMemIniFile& ini, const QString& iniName, const MainSettings& settings);
 
+// The range of the width and height spinners; a value read from the file is shown as the nearest
+// bound.
+inline constexpr int MinSpinValue = 10;
+inline constexpr int MaxSpinValue = 1000;
+int ClampSpinValue(int value);
+
 // The history sections of the five input fields, in the order they are bound.
 inline const QString MailSection = QStringLiteral("Mail");
 inline const QString NamesSection = QStringLiteral("Names");
