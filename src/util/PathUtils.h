@@ -5,7 +5,8 @@
 
 // Path text helpers. Native is the running system's form (on Linux "/" is the only delimiter, a
 // path is rooted when it begins with "/", and there are no drives or network paths); Windows is
-// the backslash form with drives ("C:") and network paths ("\\server\share").
+// the backslash form with drives ("C:") and network paths ("\\server\share"). Natively "/" takes
+// the place of the drive: the parent of "/dir" is "/", and "/" is its own parent.
 enum class PathStyle { Native, Windows };
 
 QChar PathDelimiter(PathStyle style = PathStyle::Native);
