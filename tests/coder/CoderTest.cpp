@@ -1,0 +1,148 @@
+#include "main/Coder.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace {
+
+QList<int> Numbers(const QString& coded) {
+    QList<int> result;
+    for (const QString& part : coded.split(QLatin1Char(':')))
+        result.append(part.toInt());
+    return result;
+}
+
+QString Decoded(const QList<int>& numbers) {
+    QString result;
+    for (qsizetype i = 1; i < numbers.size(); ++i)
+        result += QChar(char16_t(numbers[i] ^ numbers[0]));
+    return result;
+}
+
+QString SecondLine(const QString& fragment) {
+    return fragment.split(QLatin1Char('\r')).value(1);
+}
+
+} // namespace
+
+TEST(CodeAddress, WritesKeyThenEachCodeUnitExclusiveOrKey) {
+    EXPECT_EQ(CodeAddress(QStringLiteral("ab"), 128), QStringLiteral("128:225:226"));
+    EXPECT_EQ(CodeAddress(QString(), 200), QStringLiteral("200"));
+    // U+20AC keeps its high byte: 0x20AC ^ 0xC8 = 0x2064.
+    EXPECT_EQ(CodeAddress(QStringLiteral("\u20AC"), 200), QStringLiteral("200:8292"));
+}
+
+TEST(CodeAddress, DecodesBackForEveryKindOfText) {
+    const QStringList addresses = {
+        QStringLiteral("info@example.com"),
+        QStringLiteral("@example.com"),
+        QStringLiteral("name only"),
+        QStringLiteral(" spaced  out "),
+        QStringLiteral("j\u00FCrgen@m\u00FCller.de"),
+        QStringLiteral("\u20AC\u4E2D@x"),
+        QString::fromUtf8("smile\xF0\x9F\x98\x80@x.org"),
+    };
+    for (const QString& address : addresses) {
+        for (int key : {128, 171, 255}) {
+            SCOPED_TRACE(address.toStdString() + " key " + std::to_string(key));
+            const QString coded = CodeAddress(address, key);
+            EXPECT_FALSE(coded.startsWith(':') || coded.endsWith(':') || coded.contains(' '));
+            const QList<int> numbers = Numbers(coded);
+            ASSERT_EQ(numbers.size(), address.size() + 1);
+            EXPECT_EQ(numbers[0], key);
+            EXPECT_EQ(Decoded(numbers), address);
+            for (qsizetype i = 0; i < address.size(); ++i) {
+                const int unit = address[i].unicode();
+                if (unit < 128)
+                    EXPECT_TRUE(numbers[i + 1] >= 128 && numbers[i + 1] <= 255);
+                if (unit > 255)
+                    EXPECT_EQ(numbers[i + 1] >> 8, unit >> 8);
+            }
+        }
+    }
+}
+
+TEST(CodeAddress, CharacterOutsideBasicPlaneGivesOneNumberPerSurrogate) {
+    const QList<int> numbers = Numbers(CodeAddress(QString::fromUtf8("\xF0\x9F\x98\x80"), 130));
+    ASSERT_EQ(numbers.size(), 3);
+    EXPECT_EQ(numbers[1], 0xD83D ^ 130);
+    EXPECT_EQ(numbers[2], 0xDE00 ^ 130);
+}
+
+TEST(DrawKey, StaysWithin128To255AndReachesBothEnds) {
+    QRandomGenerator generator(12345);
+    int lowest = 1000, highest = -1;
+    for (int i = 0; i < 20000; ++i) {
+        const int key = DrawKey(generator);
+        lowest = std::min(lowest, key);
+        highest = std::max(highest, key);
+    }
+    EXPECT_EQ(lowest, 128);
+    EXPECT_EQ(highest, 255);
+}
+
+TEST(DrawKey, SameSeedGivesSameKeys) {
+    SeedKeyGenerator(42);
+    const int first = DrawKey(KeyGenerator());
+    const int second = DrawKey(KeyGenerator());
+    SeedKeyGenerator(42);
+    EXPECT_EQ(DrawKey(KeyGenerator()), first);
+    EXPECT_EQ(DrawKey(KeyGenerator()), second);
+}
+
+TEST(ImageTag, WritesPathAndSpinnerNumbersAndEndsWithItsBracket) {
+    EXPECT_EQ(ImageTag(QStringLiteral("img/mail.gif"), 20, 15),
+              QStringLiteral("<img src=\"img/mail.gif\" width=\"20\" height=\"15\" alt=\"E-Mail\" border=\"0\">"));
+    EXPECT_EQ(ImageTag(QString(), 10, 1000),
+              QStringLiteral("<img src=\"\" width=\"10\" height=\"1000\" alt=\"E-Mail\" border=\"0\">"));
+}
+
+TEST(ImageTag, WritesPathAsAttributeValue) {
+    EXPECT_EQ(ImageTag(QStringLiteral("a&b \"q\" Bob's.png"), 32, 32),
+              QStringLiteral("<img src=\"a&amp;b &quot;q&quot; Bob's.png\" width=\"32\" height=\"32\" alt=\"E-Mail\" "
+                             "border=\"0\">"));
+}
+
+TEST(AddressFragment, IsThreeLinesWithLoneCarriageReturns) {
+    const QString fragment = AddressFragment(QStringLiteral("Mail me"), QStringLiteral("130:227"));
+    EXPECT_EQ(fragment, QStringLiteral("<script language=\"JavaScript\" type=\"text/javascript\">\r"
+                                       "Decode('Mail me','130:227');\r"
+                                       "</script>"));
+    EXPECT_EQ(SecondLine(AddressFragment(QString(), QStringLiteral("200"))), QStringLiteral("Decode('','200');"));
+}
+
+TEST(AddressFragment, ImageTagIsTheWholeFirstArgument) {
+    const QString tag = ImageTag(QStringLiteral("m.gif"), 24, 12);
+    EXPECT_EQ(SecondLine(AddressFragment(tag, QStringLiteral("128"))),
+              QStringLiteral("Decode('<img src=\"m.gif\" width=\"24\" height=\"12\" alt=\"E-Mail\" border=\"0\">',"
+                             "'128');"));
+}
+
+TEST(AddressFragment, WritesLinkContentAsJavaScriptStringLiteral) {
+    struct Case {
+        const char* name;
+        QString content;
+        QString written;
+    };
+    const Case cases[] = {
+        {"plain text unchanged", QStringLiteral("Write to J\u00FCrgen \U0001F600 &amp; <b>us</b> \"now\""),
+         QStringLiteral("Write to J\u00FCrgen \U0001F600 &amp; <b>us</b> \"now\"")},
+        {"closing tags that are not script", QStringLiteral("</b></scrip></scripts"),
+         QStringLiteral("</b></scrip><\\/scripts")},
+        {"apostrophe", QStringLiteral("Bob's page"), QStringLiteral("Bob\\'s page")},
+        {"backslash", QStringLiteral("C:\\new"), QStringLiteral("C:\\\\new")},
+        {"line ends", QStringLiteral("a\r\nb"), QStringLiteral("a\\r\\nb")},
+        {"line and paragraph separators", QStringLiteral("a\u2028b\u2029c"), QStringLiteral("a\\u2028b\\u2029c")},
+        {"script end tag", QStringLiteral("x</script>y"), QStringLiteral("x<\\/script>y")},
+        {"script end tag in any case", QStringLiteral("</SCRIPT</ScRiPt"), QStringLiteral("<\\/SCRIPT<\\/ScRiPt")},
+        {"comment opener", QStringLiteral("<!-- x -->"), QStringLiteral("<\\!-- x -->")},
+        {"lone angle bracket at the end", QStringLiteral("a <"), QStringLiteral("a <")},
+        {"partial comment opener", QStringLiteral("<!- <!"), QStringLiteral("<!- <!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SecondLine(AddressFragment(c.content, QStringLiteral("200:1"))),
+                  QStringLiteral("Decode('") + c.written + QStringLiteral("','200:1');"));
+    }
+}

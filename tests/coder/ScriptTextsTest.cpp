@@ -1,0 +1,33 @@
+#include "main/ScriptTexts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString FunctionBody =
+    QStringLiteral("function Decode (Name,Text) {\r"
+                   "  var ac=Text.split(\":\"); var s=\"\";\r"
+                   "  for(i=1;i<ac.length;++i){s+=String.fromCharCode(Number(ac[i])^(Number(ac[0])));}\r"
+                   "  document.write('<a href=\"mailto:'+s+'\">'+Name+'</a>');\r");
+}
+
+TEST(ScriptTexts, DecoderFileIsEightLinesWithNothingAfterTheBrace) {
+    const QString text = DecoderFileText();
+    EXPECT_EQ(text, QStringLiteral("// Orvanel\r// Decode mail address\r\r") + FunctionBody + QStringLiteral("  }"));
+    EXPECT_EQ(text.count(QLatin1Char('\r')), 7);
+    EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+    EXPECT_TRUE(text.endsWith(QLatin1String("  }")));
+    for (QChar c : text)
+        EXPECT_LT(c.unicode(), 128);
+}
+
+TEST(ScriptTexts, ScriptTagEndsWithExactlyOneCarriageReturn) {
+    EXPECT_EQ(ScriptTagText(), QStringLiteral("<script language=\"JavaScript\" src=\"decode.js\"></script>\r"));
+}
+
+TEST(ScriptTexts, InlineScriptEndsEverySixthLineWithCarriageReturn) {
+    const QString text = InlineScriptText();
+    EXPECT_EQ(text, QStringLiteral("<script language=\"JavaScript\"><!--\r") + FunctionBody +
+                        QStringLiteral("  } //--></script>\r"));
+    EXPECT_EQ(text.count(QLatin1Char('\r')), 6);
+    EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+}
