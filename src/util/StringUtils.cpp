@@ -1,16 +1,93 @@
-// Placeholder: fills arguments in order without checking.
 #include "util/StringUtils.h"
 
-QString SafeFormat(const QString& format, std::initializer_list<FormatArg> args) {
-    QString result = format;
-    for (const FormatArg& a : args) {
-        int at = result.indexOf(QLatin1Char('%'));
-        if (at < 0 || at + 1 >= result.size())
+#include <optional>
+#include <vector>
+
+#include "i18n/Translation.h"
+
+namespace {
+
+struct Specifier {
+    bool leftAligned = false;
+    int width = 0;
+    QChar conversion;
+};
+
+// Reads the specifier after the "%" at format[at]; moves at past it. Nothing for a malformed one.
+std::optional<Specifier> ReadSpecifier(const QString& format, int& at) {
+    Specifier spec;
+    ++at;
+    if (at < format.size() && format[at] == QLatin1Char('-')) {
+        spec.leftAligned = true;
+        ++at;
+    }
+    while (at < format.size() && format[at].isDigit() && format[at].unicode() < 128) {
+        spec.width = spec.width * 10 + (format[at].unicode() - '0');
+        if (spec.width > 4096)
+            return std::nullopt;
+        ++at;
+    }
+    if (at >= format.size())
+        return std::nullopt;
+    spec.conversion = format[at].toLower();
+    ++at;
+    return spec;
+}
+
+std::optional<QString> Convert(QChar conversion, const FormatArg& arg) {
+    using Kind = FormatArg::Kind;
+    if (conversion == QLatin1Char('s'))
+        return arg.kind() == Kind::Text ? std::optional<QString>(arg.text()) : std::nullopt;
+    if (arg.kind() == Kind::Text)
+        return std::nullopt;
+    if (arg.kind() == Kind::Unsigned)
+        return QString::number(arg.unsignedValue());
+    if (conversion == QLatin1Char('u') && arg.signedValue() < 0)
+        return std::nullopt;
+    return QString::number(arg.signedValue());
+}
+
+QString Pad(const QString& text, const Specifier& spec) {
+    if (text.size() >= spec.width)
+        return text;
+    return spec.leftAligned ? text.leftJustified(spec.width) : text.rightJustified(spec.width);
+}
+
+std::optional<QString> Format(const QString& format, const std::vector<FormatArg>& args) {
+    QString result;
+    size_t next = 0;
+    int at = 0;
+    while (at < format.size()) {
+        const int percent = format.indexOf(QLatin1Char('%'), at);
+        if (percent < 0) {
+            result += QStringView(format).mid(at);
             break;
-        QString value = a.kind() == FormatArg::Kind::Text     ? a.text()
-                        : a.kind() == FormatArg::Kind::Signed ? QString::number(a.signedValue())
-                                                              : QString::number(a.unsignedValue());
-        result.replace(at, 2, value);
+        }
+        result += QStringView(format).mid(at, percent - at);
+        if (percent + 1 < format.size() && format[percent + 1] == QLatin1Char('%')) {
+            result += QLatin1Char('%');
+            at = percent + 2;
+            continue;
+        }
+        at = percent;
+        const std::optional<Specifier> spec = ReadSpecifier(format, at);
+        if (!spec || next >= args.size())
+            return std::nullopt;
+        const QChar c = spec->conversion;
+        if (c != QLatin1Char('s') && c != QLatin1Char('u') && c != QLatin1Char('d'))
+            return std::nullopt;
+        const std::optional<QString> value = Convert(c, args[next++]);
+        if (!value)
+            return std::nullopt;
+        result += Pad(*value, *spec);
     }
     return result;
+}
+
+} // namespace
+
+QString SafeFormat(const QString& format, std::initializer_list<FormatArg> args) {
+    // Arguments left over are ignored, so a translation that leaves out a placeholder still shows.
+    const std::optional<QString> result = Format(format, std::vector<FormatArg>(args));
+    return result ? *result : Translate(QStringLiteral("Format error: ")) + format;
 }
