@@ -1,0 +1,90 @@
+// Runs the decoder texts and fragments in Node.js and checks the mail link they write.
+#include "main/Coder.h"
+#include "main/ScriptTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Case {
+    const char* name;
+    QString address;
+    QString content;
+};
+
+QString NodeProgram() {
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (!found.isEmpty())
+        return found;
+    return QFileInfo::exists(QStringLiteral("/usr/bin/node")) ? QStringLiteral("/usr/bin/node") : QString();
+}
+
+std::vector<Case> Cases() {
+    return {
+        {"ascii", QStringLiteral("info@example.com"), QStringLiteral("Mail me")},
+        {"non-ascii", QStringLiteral("j\u00FCrgen@m\u00FCller.de"), QStringLiteral("J\u00FCrgen")},
+        {"outside the basic plane", QString::fromUtf8("smile\xF0\x9F\x98\x80@x.org"),
+         QString::fromUtf8("\xF0\x9F\x98\x80 smile")},
+        {"spaces", QStringLiteral(" a b@c d "), QStringLiteral("  two  spaces ")},
+        {"apostrophe", QStringLiteral("o'neil@example.ie"), QStringLiteral("Bob's page")},
+        {"backslash", QStringLiteral("x@y.z"), QStringLiteral("C:\\new\\'quoted'\\")},
+        {"double quote", QStringLiteral("x@y.z"), QStringLiteral("say \"hi\"")},
+        {"script end tag", QStringLiteral("x@y.z"), QStringLiteral("a</script>b")},
+        {"script end tag upper case", QStringLiteral("x@y.z"), QStringLiteral("</SCRIPT")},
+        {"comment opener", QStringLiteral("x@y.z"), QStringLiteral("<!-- not a comment -->")},
+        {"markup", QStringLiteral("x@y.z"), QStringLiteral("<b>Mail</b>")},
+        {"line ends", QStringLiteral("x@y.z"), QStringLiteral("one\r\ntwo\rthree\nfour\u2028five\u2029six")},
+        {"empty description", QStringLiteral("x@y.z"), QString()},
+        {"image with ampersand and quote", QStringLiteral("x@y.z"),
+         ImageTag(QStringLiteral("img/a&b \"q\" Bob's.png"), 20, 15)},
+        {"image", QStringLiteral("x@y.z"), ImageTag(QStringLiteral("mail.gif"), 10, 1000)},
+    };
+}
+
+} // namespace
+
+TEST(DecodeScriptJs, EveryDecoderWritesTheLinkOfEveryFragment) {
+    const QString node = NodeProgram();
+    if (node.isEmpty())
+        GTEST_SKIP() << "Node.js (node) is not installed; the decoder cannot be run";
+
+    QRandomGenerator generator(7);
+    QJsonArray cases;
+    for (const Case& c : Cases()) {
+        const QString fragment = AddressFragment(c.content, CodeAddress(c.address, DrawKey(generator)));
+        const QStringList lines = fragment.split(QLatin1Char('\r'));
+        EXPECT_EQ(lines.size(), 3) << c.name;
+        EXPECT_FALSE(lines[1].contains(QLatin1String("</script"), Qt::CaseInsensitive)) << c.name;
+        EXPECT_FALSE(lines[1].contains(QLatin1String("<!--"))) << c.name;
+        cases.append(QJsonObject{{"name", QString::fromUtf8(c.name)},
+                                 {"fragment", fragment},
+                                 {"address", c.address},
+                                 {"content", c.content}});
+    }
+    const QJsonObject decoders{{"decoder file", DecoderFileText()}, {"inline script", InlineScriptText()}};
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString casesFile = dir.filePath(QStringLiteral("cases.json"));
+    QFile file(casesFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{"decoders", decoders}, {"cases", cases}}).toJson());
+    file.close();
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(node, {QStringLiteral(DECODE_CHECK_SCRIPT), casesFile});
+    ASSERT_TRUE(process.waitForFinished(30000)) << "node did not finish";
+    const QString output = QString::fromUtf8(process.readAll());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("checked %1, failed 0").arg(cases.size() * 2))) << output.toStdString();
+}
