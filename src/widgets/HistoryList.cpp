@@ -1,0 +1,265 @@
+#include "widgets/HistoryList.h"
+
+#include "widgets/HistoryText.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+constexpr int MinLen = 1;
+constexpr int MaxLenLimit = 100;
+constexpr int HistoryGroupIndex = 99;
+} // namespace
+
+THistoryList::THistoryList() = default;
+
+THistoryList::~THistoryList() {
+    ClearMenu();
+}
+
+void THistoryList::AddString(const QString& s) {
+    AddStringObject(s, nullptr);
+}
+
+void THistoryList::AddStringObject(const QString& s, QObject* AObject) {
+    if (s.isEmpty())
+        return;
+    PutOnTop(s, AObject);
+}
+
+void THistoryList::PutOnTop(const QString& s, QObject* object) {
+    const int found = IndexOf(s);
+    ClearMenu();
+    if (found >= 0)
+        Delete(found);
+    InsertObject(0, s, object);
+    if (Count() > FMaxLen)
+        Delete(Count() - 1);
+    Refresh();
+}
+
+void THistoryList::RemString(const QString& s) {
+    const int found = IndexOf(s);
+    ClearMenu();
+    if (found >= 0)
+        Delete(found);
+    Refresh();
+}
+
+void THistoryList::Refresh() {
+    BuildMenu();
+    ClearStrList();
+    FillStrList();
+}
+
+void THistoryList::ClearAll() {
+    ClearMenu();
+    ClearStrList();
+    Clear();
+}
+
+bool THistoryList::SelectMenuItem(const QString& s) {
+    const int found = IndexOf(s);
+    if (found < 0)
+        return false;
+    if (FMenu) {
+        const int position = MenuSizeBefore + SeparatorCount + found;
+        const QList<QAction*> items = FMenu->actions();
+        if (position < items.size())
+            SetItemChecked(items.at(position), true);
+    }
+    return true;
+}
+
+void THistoryList::setMaxLen(int value) {
+    if (value < MinLen || value > MaxLenLimit)
+        return;
+    FMaxLen = value;
+    while (Count() > FMaxLen)
+        Delete(Count() - 1);
+}
+
+void THistoryList::SaveToIni(TCustomIniFile& IniFile, const QString& IniSection, bool Erase) {
+    if (Erase)
+        IniFile.EraseSection(IniSection);
+    for (int i = 0; i < Count(); ++i)
+        IniFile.WriteString(IniSection, HistoryKey(i), HistoryValueToIni(Strings(i)));
+}
+
+void THistoryList::SaveToIni(const QString& IniName, const QString& IniSection, bool Erase) {
+    TMemIniFile ini(IniName);
+    try {
+        SaveToIni(ini, IniSection, Erase);
+    } catch (...) {
+        try {
+            ini.UpdateFile();
+        } catch (...) {
+            // the first failure is the one the caller hears of
+        }
+        throw;
+    }
+    ini.UpdateFile();
+}
+
+void THistoryList::LoadFromIni(const TCustomIniFile& IniFile, const QString& IniSection) {
+    Clear();
+    for (int i = 0; i < FMaxLen; ++i) {
+        const QString value = HistoryValueFromIni(IniFile.ReadString(IniSection, HistoryKey(i), QString()));
+        if (!value.isEmpty())
+            Add(value);
+    }
+}
+
+void THistoryList::LoadFromIni(const QString& IniName, const QString& IniSection) {
+    const TMemIniFile ini(IniName);
+    LoadFromIni(ini, IniSection);
+}
+
+void THistoryList::AssignList(const TStrings& AList) {
+    Clear();
+    for (int i = 0; i < FMaxLen && i < AList.Count(); ++i)
+        Add(AList.Strings(i));
+}
+
+void THistoryList::setMenu(QMenu* value) {
+    if (FMenu)
+        ClearMenu();
+    FMenu = value;
+    SeparatorCount = 0;
+    MenuSizeBefore = value ? value->actions().size() : 0;
+    BuildMenu();
+}
+
+void THistoryList::setStrList(TStrings* value) {
+    if (FList)
+        ClearStrList();
+    FList = value;
+    ListSizeBefore = value ? value->Count() : 0;
+    FillStrList();
+}
+
+void THistoryList::setShowHotKeys(bool value) {
+    if (value == FShowHotKeys)
+        return;
+    FShowHotKeys = value;
+    RebuildMenu();
+}
+
+void THistoryList::setRadioMenu(bool value) {
+    if (value == FRadioMenu)
+        return;
+    FRadioMenu = value;
+    RebuildMenu();
+}
+
+void THistoryList::ClearMenu() {
+    FCheckedItem.clear();
+    if (FMenu) {
+        QList<QAction*> items = FMenu->actions();
+        while (items.size() > MenuSizeBefore) {
+            QAction* last = items.takeLast();
+            // A menu out of step with the entries may hold an item with no entry left; it names none.
+            const int entry = items.size() - MenuSizeBefore - SeparatorCount;
+            if (ItemChecked(last) && entry >= 0 && entry < Count())
+                FCheckedItem = Strings(entry);
+            FreeMenuChild(FMenu, last);
+        }
+    }
+    if (FMenu2)
+        ClearMenuItems(FMenu2);
+}
+
+void THistoryList::BuildMenu() {
+    if (!FMenu)
+        return;
+    if (MenuSizeBefore > 0) {
+        FMenu->addAction(NewSeparatorItem(FMenu));
+        SeparatorCount = 1;
+    }
+    for (int i = 0; i < Count(); ++i)
+        FMenu->addAction(NewHistoryItem(i));
+    BuildMenu2();
+}
+
+QAction* THistoryList::NewHistoryItem(int position) {
+    QAction* item = NewMenuItem(FMenu, HistoryItemCaption(position, Strings(position), FShowHotKeys));
+    SetItemChecked(item, FRadioMenu && Strings(position) == FCheckedItem);
+    SetItemHelpContext(item, 0);
+    TMenuItemEvents* events = MenuItemEvents(item);
+    QPointer<THistoryList> self(this);
+    events->OnClick = [self](QObject* sender) {
+        if (self)
+            self->HistoryItemClick(sender);
+    };
+    SetItemRadioItem(item, FRadioMenu);
+    SetItemGroupIndex(item, HistoryGroupIndex);
+    if (FOnAutoDrawItem)
+        events->OnDrawItem = [self](QObject* sender, QPainter* canvas, const QRect& rect, bool selected) {
+            if (self)
+                self->DrawItemRelay(sender, canvas, rect, selected);
+        };
+    if (FOnAutoMeasureItem)
+        events->OnMeasureItem = [self](QObject* sender, QPainter* canvas, int& width, int& height) {
+            if (self)
+                self->MeasureItemRelay(sender, canvas, width, height);
+        };
+    return item;
+}
+
+void THistoryList::BuildMenu2() {
+    if (!FMenu2)
+        return;
+    ClearMenuItems(FMenu2);
+    const QList<QAction*> items = FMenu->actions();
+    for (int i = MenuSizeBefore; i < items.size(); ++i) {
+        QAction* copy = NewMenuItem(FMenu2, QString());
+        CopyMenuItem(items.at(i), copy);
+        FMenu2->addAction(copy);
+    }
+}
+
+void THistoryList::RebuildMenu() {
+    ClearMenu();
+    BuildMenu();
+}
+
+void THistoryList::ClearStrList() {
+    if (!FList)
+        return;
+    while (FList->Count() > ListSizeBefore)
+        FList->Delete(FList->Count() - 1);
+}
+
+void THistoryList::FillStrList() {
+    if (!FList)
+        return;
+    for (int i = 0; i < Count(); ++i)
+        FList->Add(Strings(i));
+}
+
+void THistoryList::DrawItemRelay(QObject* Sender, QPainter* ACanvas, const QRect& ARect, bool Selected) {
+    if (FOnAutoDrawItem)
+        FOnAutoDrawItem(Sender, ACanvas, ARect, Selected);
+}
+
+void THistoryList::MeasureItemRelay(QObject* Sender, QPainter* ACanvas, int& Width, int& Height) {
+    if (FOnAutoMeasureItem)
+        FOnAutoMeasureItem(Sender, ACanvas, Width, Height);
+}
+
+void THistoryList::HistoryItemClick(QObject* Sender) {
+    auto* item = qobject_cast<QAction*>(Sender);
+    if (!item)
+        return;
+    SetItemChecked(item, true);
+    const int n = HistoryItemNumber(item->text());
+    if (n <= 0)
+        return;
+    if (FOnAutoItemClick) {
+        // A stale item of a menu out of step with the entries names no entry.
+        if (n - 1 < Count())
+            FOnAutoItemClick(FMenu, Strings(n - 1));
+    } else if (FOnAutoItemClickIndex) {
+        FOnAutoItemClickIndex(FMenu, n - 1);
+    }
+}

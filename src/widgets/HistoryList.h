@@ -1,0 +1,96 @@
+#pragma once
+
+#include "ini/IniFile.h"
+#include "widgets/MenuItems.h"
+#include "widgets/StringList.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+#include <QMenu>
+
+using TListMenuEvent = std::function<void(QObject* Sender, const QString& MenuText)>;
+using TListMenuEventIndex = std::function<void(QObject* Sender, int Index)>;
+
+// Recently used texts, the most recent first, at most MaxLen of them. Stores itself in one
+// section of a settings file (keys History0, History1, ...), can show its entries as numbered
+// items under a menu, copy those items into a second menu and append its entries to a string list.
+// The menu and the string list follow the entries only through AddString, AddStringObject and RemString.
+class THistoryList : public QObject, public TStringList {
+    Q_OBJECT
+public:
+    THistoryList();
+    ~THistoryList() override;
+
+    void AddString(const QString& s);
+    void AddStringObject(const QString& s, QObject* AObject);
+    void RemString(const QString& s);
+    void ClearAll();
+    // Checks the menu item of the entry equal to s; whether s is in the list.
+    bool SelectMenuItem(const QString& s);
+
+    void SaveToIni(TCustomIniFile& IniFile, const QString& IniSection, bool Erase);
+    // Reads the whole file, writes the section into it and writes the file back, also when a step fails.
+    void SaveToIni(const QString& IniName, const QString& IniSection, bool Erase);
+    void LoadFromIni(const TCustomIniFile& IniFile, const QString& IniSection);
+    void LoadFromIni(const QString& IniName, const QString& IniSection);
+    void AssignList(const TStrings& AList);
+
+    // Every generated menu item calls this when it is clicked.
+    virtual void HistoryItemClick(QObject* Sender);
+
+    int MaxLen() const { return FMaxLen; }
+    void setMaxLen(int value);
+    QMenu* Menu() const { return FMenu; }
+    void setMenu(QMenu* value);
+    QMenu* Menu2() const { return FMenu2; }
+    void setMenu2(QMenu* value) { FMenu2 = value; }
+    TStrings* StrList() const { return FList; }
+    void setStrList(TStrings* value);
+
+    TListMenuEvent OnAutoItemClick() const { return FOnAutoItemClick; }
+    void setOnAutoItemClick(TListMenuEvent value) { FOnAutoItemClick = std::move(value); }
+    TListMenuEventIndex OnAutoItemClickIndex() const { return FOnAutoItemClickIndex; }
+    void setOnAutoItemClickIndex(TListMenuEventIndex value) { FOnAutoItemClickIndex = std::move(value); }
+    TMenuDrawItemEvent OnAutoDrawItem() const { return FOnAutoDrawItem; }
+    void setOnAutoDrawItem(TMenuDrawItemEvent value) { FOnAutoDrawItem = std::move(value); }
+    TMenuMeasureItemEvent OnAutoMeasureItem() const { return FOnAutoMeasureItem; }
+    void setOnAutoMeasureItem(TMenuMeasureItemEvent value) { FOnAutoMeasureItem = std::move(value); }
+
+    bool ShowHotKeys() const { return FShowHotKeys; }
+    void setShowHotKeys(bool value);
+    bool RadioMenu() const { return FRadioMenu; }
+    void setRadioMenu(bool value);
+
+protected:
+    void ClearMenu();
+    void BuildMenu();
+    void RebuildMenu();
+    void ClearStrList();
+    void FillStrList();
+    void DrawItemRelay(QObject* Sender, QPainter* ACanvas, const QRect& ARect, bool Selected);
+    void MeasureItemRelay(QObject* Sender, QPainter* ACanvas, int& Width, int& Height);
+
+    int FMaxLen = 15;
+
+private:
+    void PutOnTop(const QString& s, QObject* object);
+    void Refresh();
+    QAction* NewHistoryItem(int position);
+    void BuildMenu2();
+
+    QPointer<QMenu> FMenu;
+    QPointer<QMenu> FMenu2;
+    TStrings* FList = nullptr;
+    int SeparatorCount = 0;
+    int ListSizeBefore = 0;
+    int MenuSizeBefore = 0;
+    TListMenuEvent FOnAutoItemClick;
+    TListMenuEventIndex FOnAutoItemClickIndex;
+    TMenuDrawItemEvent FOnAutoDrawItem;
+    TMenuMeasureItemEvent FOnAutoMeasureItem;
+    bool FShowHotKeys = true;
+    bool FRadioMenu = false;
+    QString FCheckedItem;
+};

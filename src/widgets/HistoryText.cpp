@@ -1,0 +1,35 @@
+#include "widgets/HistoryText.h"
+
+namespace {
+const QString SpaceEntry = QStringLiteral(" ");
+const QString SpaceValue = QStringLiteral("?");
+} // namespace
+
+QString HistoryKey(int position) {
+    return QStringLiteral("History") + QString::number(position);
+}
+
+QString HistoryValueToIni(const QString& entry) {
+    return entry == SpaceEntry ? SpaceValue : entry;
+}
+
+QString HistoryValueFromIni(const QString& value) {
+    return value == SpaceValue ? SpaceEntry : value;
+}
+
+QString HistoryItemCaption(int position, const QString& text, bool showHotKeys) {
+    QString caption = QString::number(position + 1, 16).toUpper() + QLatin1Char(' ') + text;
+    if (!showHotKeys)
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return caption;
+}
+
+int HistoryItemNumber(const QString& caption) {
+    QString number = caption.left(caption.indexOf(QLatin1Char(' ')));
+    const int amp = number.indexOf(QLatin1Char('&'));
+    if (amp >= 0)
+        number.remove(amp, 1);
+    bool ok = false;
+    const int n = number.toInt(&ok, 16);
+    return ok ? n : 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <initializer_list>
+
+// Compares without regard to case by the rules of the user's locale.
+bool SameTextLocale(const QString& a, const QString& b);
+// Whether text begins with prefix, compared as SameTextLocale; a shorter text never does.
+bool StartsTextLocale(const QString& text, const QString& prefix);
+
+// Ordered texts, each with an optional object reference that the list does not own. Not sorted;
+// IndexOf compares without regard to case by the user's locale and gives the first match.
+class TStringList {
+public:
+    TStringList() = default;
+    TStringList(std::initializer_list<QString> texts);
+    virtual ~TStringList() = default;
+
+    int Count() const { return FItems.size(); }
+    QString Strings(int index) const { return FItems.at(index).text; }
+    void setStrings(int index, const QString& text) { FItems[index].text = text; }
+    QObject* Objects(int index) const { return FItems.at(index).object; }
+    void setObjects(int index, QObject* object) { FItems[index].object = object; }
+
+    int Add(const QString& text);
+    int AddObject(const QString& text, QObject* object);
+    void Insert(int index, const QString& text);
+    void InsertObject(int index, const QString& text, QObject* object);
+    void Delete(int index);
+    void Clear();
+    int IndexOf(const QString& text) const;
+
+    QStringList Texts() const;
+
+private:
+    struct Item {
+        QString text;
+        QObject* object = nullptr;
+    };
+    QVector<Item> FItems;
+};
+
+using TStrings = TStringList;
