@@ -4,6 +4,9 @@
 #include <QString>
 #include <initializer_list>
 
+class QScreen;
+class QWidget;
+
 enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
 
 // Button kinds in the order the box shows them.
@@ -46,3 +49,9 @@ int ShowInfoBox(QPoint position, const QString& title, const QString& message, T
 int InfoBox(const QString& message, TDefaultMonitor monitor = dmActiveForm);
 int ShowErrorBox(QPoint position, const QString& title, const QString& message, TDefaultMonitor monitor);
 int ErrorBox(const QString& message, TDefaultMonitor monitor = dmActiveForm);
+
+// The application's main window: the first top-level QMainWindow, else the first visible
+// top-level window other than a dialog; nullptr when there is none.
+QWidget* ApplicationMainWindow();
+// The screen on which a box without position is centred.
+QScreen* DefaultMonitorScreen(TDefaultMonitor monitor);

@@ -1,7 +1,230 @@
-// Placeholder.
 #include "dialogs/SelectDlg.h"
 
-int ExecuteSelectDialog(const QString&, const QString&, TMsgDlgType, TFontStyles, const QStringList&, const QString&,
-                        int, int, const QString&) {
-    return -1;
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSvgRenderer>
+
+#include <memory>
+
+#include "dialogs/SelectDlgLayout.h"
+#include "i18n/Translation.h"
+#include "i18n/WidgetTranslation.h"
+#include "resources/Resources.h"
+#include "util/ScreenUtils.h"
+#include "util/WinUtils.h"
+
+namespace {
+
+constexpr int DesignedFontPixels = 11;
+constexpr int DesignedIconSize = 32;
+constexpr int DesignedOptionHeight = 26;
+constexpr int OptionBit = 256;
+
+const char* const IconFiles[] = {":/selectdlg/warning.svg", ":/selectdlg/error.svg", ":/selectdlg/information.svg",
+                                 ":/selectdlg/confirmation.svg"};
+
+QFont DialogFont(int pixelsPerInch) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(ScaleForMonitor(DesignedFontPixels, pixelsPerInch));
+    return font;
+}
+
+QFont WithStyles(QFont font, TFontStyles styles) {
+    font.setBold(styles & fsBold);
+    font.setItalic(styles & fsItalic);
+    font.setUnderline(styles & fsUnderline);
+    font.setStrikeOut(styles & fsStrikeOut);
+    return font;
+}
+
+QPixmap RenderIcon(const QString& file, int size, qreal ratio) {
+    QPixmap pixmap(qRound(size * ratio), qRound(size * ratio));
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(file);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+// The unit's dialog while ExecuteSelectDialog runs it.
+TSelectDialog* SelectDialog = nullptr;
+
+} // namespace
+
+TSelectDialog::TSelectDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("SelectDialog"));
+    setWindowTitle(QStringLiteral("Dialog"));
+    setFont(DialogFont(96));
+
+    imgIcon = new QLabel(this);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
+    imgIcon->setGeometry(5, 15, DesignedIconSize, DesignedIconSize);
+    imgIcon->setAttribute(Qt::WA_TranslucentBackground);
+
+    stCaption = new QLabel(QStringLiteral("xxx"), this);
+    stCaption->setObjectName(QStringLiteral("stCaption"));
+    stCaption->setGeometry(50, 10, 22, 17);
+    stCaption->setTextFormat(Qt::PlainText);
+    stCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    cbOption = new QCheckBox(this);
+    cbOption->setObjectName(QStringLiteral("cbOption"));
+    cbOption->setGeometry(50, 50, 97, DesignedOptionHeight);
+
+    setFixedSize(385, 145);
+    FormCreate();
+}
+
+void TSelectDialog::FormCreate() {
+    TranslateWidgetTree(this, DialogsDomain);
+    ActiveScreenReader = false;
+}
+
+void TSelectDialog::LoadIcons(int size) {
+    InitZandrelResources();
+    ilIcons.clear();
+    const qreal ratio = devicePixelRatioF();
+    for (const char* file : IconFiles)
+        ilIcons.append(RenderIcon(QString::fromLatin1(file), size, ratio));
+}
+
+void TSelectDialog::SelectButtonClick(int tag) {
+    Selection = tag;
+    accept();
+}
+
+void TSelectDialog::CreateButtons(const QStringList& captions, const QString& closingCaption) {
+    for (int i = 0; i <= captions.size(); ++i) {
+        const bool closing = i == captions.size();
+        auto* button = new QPushButton(closing ? closingCaption : captions[i], this);
+        const int tag = closing ? -1 : i;
+        connect(button, &QPushButton::clicked, this, [this, tag] { SelectButtonClick(tag); });
+        button->setFocusPolicy(Qt::StrongFocus);
+        Buttons.append(button);
+    }
+}
+
+int TSelectDialog::Execute(QPoint APos, const QString& ATitle, const QString& ACaption, TMsgDlgType DlgType,
+                           TFontStyles ACaptionFormat, const QStringList& AButtons, const QString& AOption,
+                           int ButtonWidth, int PreSelection, const QString& DefaultButton) {
+    setWindowTitle(ATitle);
+    const int ppi = ScreenPixelsPerInch(screen());
+    setFont(DialogFont(ppi));
+
+    TSelectDlgMetrics metrics;
+    metrics.pixelsPerInch = ppi;
+    metrics.buttonWidth = ButtonWidth;
+    metrics.callerButtons = int(AButtons.size());
+    metrics.textWidth = MultiLineTextWidth(ACaption, font());
+    metrics.lineCount = TextLineCount(ACaption);
+    metrics.bold = ACaptionFormat & fsBold;
+    metrics.fontHeight = font().pixelSize();
+    metrics.optionShown = !AOption.isEmpty();
+    metrics.optionHeight = ScaleForMonitor(DesignedOptionHeight, ppi);
+    const TSelectDlgLayout layout = ComputeSelectDialogLayout(metrics);
+
+    stCaption->setFont(WithStyles(font(), ACaptionFormat));
+    stCaption->setText(QString(ACaption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    stCaption->setGeometry(layout.caption);
+    stCaption->setFocusPolicy(ActiveScreenReader ? Qt::TabFocus : Qt::NoFocus);
+
+    cbOption->setChecked(false);
+    if (AOption.isEmpty()) {
+        cbOption->hide();
+    } else {
+        cbOption->setGeometry(layout.option);
+        cbOption->setText(AOption);
+        if (PreSelection > 0)
+            cbOption->setChecked(PreSelection & OptionBit);
+        cbOption->show();
+    }
+
+    if (DlgType == mtCustom) {
+        imgIcon->hide();
+    } else {
+        LoadIcons(layout.icon.width());
+        imgIcon->clear();
+        imgIcon->setPixmap(ilIcons.value(DlgType));
+        imgIcon->setGeometry(layout.icon);
+        imgIcon->show();
+    }
+
+    CreateButtons(AButtons,
+                  DefaultButton.isEmpty() ? TranslateIn(DialogsDomain, QStringLiteral("Cancel")) : DefaultButton);
+    for (int i = 0; i < Buttons.size(); ++i)
+        Buttons[i]->setGeometry(layout.buttons[i]);
+    setFixedSize(layout.client);
+    Selection = -1;
+
+    const int closingIndex = int(AButtons.size());
+    int focusIndex = PreSelection > 0 ? (PreSelection & 0xFF) : PreSelection;
+    if (focusIndex > closingIndex || focusIndex < 0)
+        focusIndex = closingIndex;
+    QWidget* previous = nullptr;
+    for (int i = 0; i <= closingIndex; ++i) {
+        if (i == closingIndex && cbOption->isVisibleTo(this)) {
+            setTabOrder(previous, cbOption);
+            previous = cbOption;
+        }
+        if (previous)
+            setTabOrder(previous, Buttons[i]);
+        previous = Buttons[i];
+    }
+    Buttons[focusIndex]->setFocus();
+
+    PlaceDialog(this, APos, false);
+
+    exec();
+    int result = Selection;
+    if (result >= 0 && cbOption->isChecked())
+        result += OptionBit;
+
+    qDeleteAll(Buttons);
+    Buttons.clear();
+    return result;
+}
+
+int ExecuteSelectDialog(const QString& title, const QString& caption, TMsgDlgType dlgType, TFontStyles captionFormat,
+                        const QStringList& buttons, const QString& option, int buttonWidth, int preSelection,
+                        const QString& defaultButton) {
+    std::unique_ptr<TSelectDialog> owner;
+    if (!SelectDialog) {
+        owner = std::make_unique<TSelectDialog>();
+        SelectDialog = owner.get();
+    }
+    struct ClearReference {
+        ~ClearReference() { SelectDialog = nullptr; }
+    } clear;
+    return SelectDialog->Execute(DefaultDialogPos, title, caption, dlgType, captionFormat, buttons, option, buttonWidth,
+                                 preSelection, defaultButton);
+}
+
+void PlaceDialog(QWidget* dialog, QPoint point, bool above) {
+    int x = point.x();
+    int y = point.y();
+    if (x < 0 || y < 0) {
+        const QWidget* mainWindow = ApplicationMainWindow();
+        QRect over;
+        if (mainWindow && mainWindow != dialog)
+            over = mainWindow->frameGeometry();
+        else if (const QScreen* screen = QGuiApplication::primaryScreen())
+            over = screen->availableGeometry();
+        const QSize size = dialog->frameGeometry().size();
+        dialog->move(over.x() + (over.width() - size.width()) / 2, over.y() + (over.height() - size.height()) / 2);
+        return;
+    }
+    if (above)
+        y -= dialog->height();
+    KeepInWorkArea(x, y, dialog->width(), dialog->height());
+    dialog->move(x, y);
 }
