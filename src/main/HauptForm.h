@@ -1,1 +1,94 @@
 #pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class THistoryCombo;
+class TShellDirDialog;
+
+// The program's one directory dialog, created hidden at start-up; the Browse button uses it.
+extern TShellDirDialog* ShellDirDialog;
+
+// The main window: the coding page, the script page and the manual, with the information and
+// end buttons below. Creation reads the settings; destruction writes them.
+class THauptForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit THauptForm(QWidget* parent = nullptr);
+    ~THauptForm() override;
+
+    QString ProgVersName, ProgVersDate, ProgVers;
+    QString AppPath, UserPath, IniName;
+
+    // The about box's three lines, CR LF between them.
+    QString AboutText() const;
+
+    QTabWidget* pcMain;
+    QWidget* tsCode;
+    QWidget* tsScript;
+    QWidget* tsHelp;
+    QPushButton* btInfo;
+    QPushButton* btEnde;
+
+    // Coding page.
+    QLabel* Label1;
+    THistoryCombo* hcBaseMail;
+    QTabWidget* pcHinweis;
+    QWidget* tsText;
+    QWidget* tsImage;
+    THistoryCombo* hcHinweis;
+    QLabel* Label3;
+    THistoryCombo* hcImage;
+    QLabel* Label4;
+    QSpinBox* udWidth; // the spin box's own line edit is edWidth
+    QLineEdit* edWidth;
+    QLabel* Label5;
+    QSpinBox* udHeight;
+    QLineEdit* edHeight;
+    QLabel* Label2;
+    THistoryCombo* hcName;
+    QPushButton* btCopy;
+
+    // Script page.
+    QLabel* Label6;
+    THistoryCombo* hcDir;
+    QToolButton* btDir;
+    QPushButton* btnWSkript;
+    QRadioButton* rbScriptShort;
+    QRadioButton* rbScriptLong;
+    QPushButton* btCopyScript;
+
+    // Manual page.
+    QPlainTextEdit* meHelp;
+
+public slots:
+    void btCopyClick();
+    void btEndeClick();
+    void btInfoClick();
+    void btDirClick();
+    void btnWSkriptClick();
+    void btCopyScriptClick();
+
+private:
+    void CreateControls();
+    void CreateCodePage();
+    void CreateScriptPage();
+    void CreateHelpPage();
+    void SetTabOrder();
+    void ConnectHandlers();
+    void FitLabels();
+
+    void FormCreate();
+    void FormDestroy();
+    void ReadSettings();
+    void BindHistories();
+    void WriteSettings();
+};
