@@ -1,0 +1,34 @@
+// German messages: the language is set here, before the catalogs are first bound, so this runs in
+// its own executable.
+#include "main/ManualFile.h"
+
+#include "i18n/Translation.h"
+#include "support/TestEnv.h"
+#include "util/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+TEST(ReadManualTextGerman, ErrorIsInTheUsersLanguage) {
+    ScopedEnv language("LANGUAGE", "de");
+    ScopedEnv lang("LANG", "de_DE.UTF-8");
+    ScopedEnv all("LC_ALL", "");
+    ScopedEnv messages("LC_MESSAGES", "");
+    InitTranslation(QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath());
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(ManualFileName);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(ManualFileName));
+    try {
+        ReadManualText(file);
+        FAIL() << "no error for a directory";
+    } catch (const ZandrelError& e) {
+        EXPECT_EQ(e.message().toStdString(),
+                  QStringLiteral("Die Anleitung \"%1\" konnte nicht gelesen werden: Es ist ein Verzeichnis.")
+                      .arg(file)
+                      .toStdString());
+    }
+}
