@@ -29,6 +29,8 @@ QString ReadManualText(const QString& fileName) {
         return QString();
     if (info.isDir())
         ThrowUnreadable(fileName, Translate(QStringLiteral("It is a directory.")));
+    if (!info.isFile()) // a pipe or a device would block the start or never end
+        ThrowUnreadable(fileName, Translate(QStringLiteral("It is not a regular file.")));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         ThrowUnreadable(fileName, file.errorString());

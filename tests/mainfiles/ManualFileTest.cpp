@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,4 +56,11 @@ TEST(ReadManualText, UnreadableFileRaisesAnErrorNamingIt) {
         EXPECT_TRUE(e.message().contains(file)) << e.what();
         EXPECT_TRUE(e.message().contains(QStringLiteral("directory"))) << e.what();
     }
+}
+
+TEST(ReadManualText, PipeRaisesAnErrorInsteadOfWaiting) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(ManualFileName);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+    EXPECT_THROW(ReadManualText(file), ZandrelError);
 }
