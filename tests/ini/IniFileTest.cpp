@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <climits>
+#include <optional>
+
+#include "ini/IniFile.h"
+#include "support/TestEnv.h"
+#include "util/Errors.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class IniFileTest : public testing::Test {
+protected:
+    QTemporaryDir FDir;
+    QString path(const QString& name = "Zandrel.ini") const { return FDir.filePath(name); }
+    QString write(const QByteArray& bytes, const QString& name = "Zandrel.ini") const {
+        WriteFileBytes(path(name), bytes);
+        return path(name);
+    }
+    static QByteArray Rewritten(const QString& file) {
+        TMemIniFile(file).UpdateFile();
+        return ReadFileBytes(file);
+    }
+};
+
+// Laid out as the document writes it, so that an unchanged document gives the same bytes.
+const QString CanonicalText = QString::fromUtf8("; Zandrel settings\r\n"
+                                                "\r\n"
+                                                "[Config]\r\n"
+                                                "BaseAddress=@example.org\r\n"
+                                                "; a remark of the user\r\n"
+                                                "Name=Grüße € 😀\r\n"
+                                                "\r\n"
+                                                "[Foreign]\r\n"
+                                                "Other=kept\r\n"
+                                                "\r\n");
+
+struct EncodingCase {
+    const char* name;
+    QStringConverter::Encoding encoding;
+    QStringEncoder::Flags flags;
+    QByteArray mark;
+};
+
+class IniEncodingTest : public IniFileTest, public testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(IniEncodingTest, AnUnchangedDocumentIsWrittenBackByteForByte) {
+    QStringEncoder encoder(GetParam().encoding, GetParam().flags);
+    const QByteArray original = encoder.encode(CanonicalText);
+    ASSERT_TRUE(original.startsWith(GetParam().mark));
+    const QString file = write(original);
+
+    TMemIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("Config", "Name", ""), QString::fromUtf8("Grüße € 😀"));
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(file), original);
+
+    ini.WriteString("Config", "BaseAddress", QString::fromUtf8("@bücher.example"));
+    ini.UpdateFile();
+    QStringEncoder again(GetParam().encoding, GetParam().flags);
+    EXPECT_EQ(ReadFileBytes(file),
+              again.encode(QString(CanonicalText).replace("@example.org", QString::fromUtf8("@bücher.example"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, IniEncodingTest,
+    testing::Values(EncodingCase{"Utf16Le", QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom, "\xFF\xFE"},
+                    EncodingCase{"Utf16Be", QStringConverter::Utf16BE, QStringEncoder::Flag::WriteBom, "\xFE\xFF"},
+                    EncodingCase{"Utf8Mark", QStringConverter::Utf8, QStringEncoder::Flag::WriteBom, "\xEF\xBB\xBF"},
+                    EncodingCase{"Utf8", QStringConverter::Utf8, QStringEncoder::Flag::Default, ""}),
+    [](const testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, AWindows1252FileIsReadRightAndWrittenBackAsUtf8) {
+    const QString file = write("[Config]\r\nHint=Gr\xFC\xDF"
+                               "e \x80\r\n");
+    TMemIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("Config", "Hint", ""), QString::fromUtf8("Grüße €"));
+    ini.WriteString("Config", "Image", QString::fromUtf8("Ω.png")); // not in the 8-bit code page
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(file), QByteArray("[Config]\r\nHint=Gr\xC3\xBC\xC3\x9F"
+                                              "e \xE2\x82\xAC\r\n"
+                                              "Image=\xCE\xA9.png\r\n\r\n"));
+}
+
+TEST_F(IniFileTest, ReadingTrimsSkipsCommentsAndSplitsAtTheFirstEquals) {
+    const QString file = write("  ; leading comment   \n"
+                               "key before=any section\n"
+                               "\t[ Config ]  \r"
+                               "  Name  =  a = b  \r\n"
+                               "EMPTY=\n"
+                               "\n"
+                               "no equals sign\n"
+                               "[config]\n"
+                               "name=second\n"
+                               "Extra=1\n"
+                               "[Broken\n"
+                               "x=1\n");
+    TMemIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("CONFIG", "nAmE", "-"), "a = b");
+    EXPECT_EQ(ini.ReadString("Config", "Empty", "-"), "");
+    EXPECT_TRUE(ini.ValueExists("config", "empty"));
+    EXPECT_FALSE(ini.ValueExists("config", "no equals sign"));
+    EXPECT_EQ(ini.ReadString("Config", "key before", "-"), "-");
+    EXPECT_EQ(ini.ReadSections(), QStringList{"Config"});
+    EXPECT_EQ(ini.ReadSection("config"), (QStringList{"Name", "EMPTY", "Extra", "x"}));
+    EXPECT_FALSE(ini.SectionExists("Broken"));
+
+    // Nothing the user wrote is lost; the layout becomes the document's own.
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(file), QByteArray("; leading comment\r\n"
+                                              "key before=any section\r\n"
+                                              "[Config]\r\n"
+                                              "Name=a = b\r\n"
+                                              "EMPTY=\r\n"
+                                              "no equals sign\r\n"
+                                              "name=second\r\n"
+                                              "Extra=1\r\n"
+                                              "[Broken\r\n"
+                                              "x=1\r\n"
+                                              "\r\n"));
+}
+
+TEST_F(IniFileTest, CommentsAboveASectionStayWithIt) {
+    const QByteArray text("[A]\r\nk=1\r\n; end of A\r\n\r\n; about B\r\n[B]\r\nx=1\r\n\r\n");
+    EXPECT_EQ(Rewritten(write(text)), text);
+    TMemIniFile ini(path());
+    ini.EraseSection("b");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(path()), QByteArray("[A]\r\nk=1\r\n; end of A\r\n\r\n"));
+}
+
+TEST_F(IniFileTest, ChangesKeepOrderSpellingAndForeignContent) {
+    const QString file = write("[Config]\r\nWidth=5\r\nWidth=6\r\nKeep=me\r\n\r\n[Mail]\r\nHistory0=a\r\n\r\n");
+    {
+        TMemIniFile ini(file);
+        ini.WriteInteger("CONFIG", "WIDTH", -12);
+        ini.WriteBool("config", "ScriptType", false);
+        ini.WriteBool("New", "On", true);
+        ini.EraseSection("mail");
+        ini.EraseSection("Missing");
+        ini.DeleteKey("Missing", "x");
+        EXPECT_EQ(ini.ReadSections(), (QStringList{"Config", "New"}));
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadFileBytes(file), QByteArray("[Config]\r\nWidth=-12\r\nWidth=6\r\nKeep=me\r\nScriptType=0\r\n\r\n"
+                                              "[New]\r\nOn=1\r\n\r\n"));
+}
+
+TEST_F(IniFileTest, ADeletedKeyDoesNotComeBackFromALaterCopy) {
+    const QString file = write("[A]\r\nk=1\r\nk=2\r\n\r\n");
+    {
+        TMemIniFile ini(file);
+        ini.DeleteKey("a", "K");
+        EXPECT_FALSE(ini.ValueExists("A", "k"));
+        ini.UpdateFile();
+    }
+    EXPECT_FALSE(TMemIniFile(file).ValueExists("A", "k"));
+    {
+        TMemIniFile ini(file);
+        ini.WriteString("A", "k", "3");
+        ini.EraseSection("A");
+        ini.WriteString("A", "k", "4"); // a fresh section after erasing
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadFileBytes(file), QByteArray("[A]\r\nk=4\r\n\r\n"));
+}
+
+struct HostileCase {
+    const char* name;
+    QString section;
+    QString key;
+    QString value;
+    QString expected; // what the document gives back, before and after the file round trip
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniHostileTextTest : public IniFileTest, public testing::WithParamInterface<HostileCase> {};
+
+TEST_P(IniHostileTextTest, WhatIsWrittenReadsBackWithoutBreakingTheLines) {
+    const HostileCase& c = GetParam();
+    const QString file = write("[S]\r\na=untouched\r\n\r\n");
+    TMemIniFile ini(file);
+    ini.WriteString(c.section, c.key, c.value);
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "-"), c.expected);
+    const QStringList sections = ini.ReadSections();
+    ini.UpdateFile();
+
+    TMemIniFile reread(file);
+    EXPECT_EQ(reread.ReadString(c.section, c.key, "-"), c.expected);
+    EXPECT_EQ(reread.ReadSections(), sections);
+    EXPECT_EQ(reread.ReadString("S", "a", "-"), "untouched");
+    EXPECT_EQ(reread.ReadSection("S").size(), ini.ReadSection("S").size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniHostileTextTest,
+                         testing::Values(HostileCase{"lineBreaksInValue", "S", "k", "one\r\ntwo\rthree\nfour",
+                                                     "one  two three four"},
+                                         HostileCase{"valueLooksLikeASection", "S", "k", "\n[T]\r\nb=c", "[T]  b=c"},
+                                         HostileCase{"paddedValue", "S", "k", "  padded\t", "padded"},
+                                         HostileCase{"equalsInKey", "S", "a=b", "v", "v"},
+                                         HostileCase{"keyAndValueFormASectionLine", "S", "[x", "y]", "y]"},
+                                         HostileCase{"keyLooksLikeAComment", "S", ";k", "v", "v"},
+                                         HostileCase{"lineBreakInKey", "S", "k\r\n[T]", "v", "v"},
+                                         HostileCase{"pathAsKey", "S", "/home/a=b/.config/Zandrel.ini", "name", "name"},
+                                         HostileCase{"bracketInSection", "a]b", "k", "v", "v"},
+                                         HostileCase{"lineBreakInSection", "x\r\n[y]", "k", "v", "v"},
+                                         HostileCase{"emptyNames", "", "", "v", "v"}),
+                         [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+struct NumberCase {
+    const char* value;
+    std::optional<int> integer; // none: read as missing
+};
+
+TEST_F(IniFileTest, IntegerAndBooleanReadingRules) {
+    const NumberCase cases[] = {
+        {"5", 5},
+        {" 7 ", 7},
+        {"abc", {}},
+        {"", {}},
+        {"0", 0},
+        {"2", 2},
+        {"-1", -1},
+        {"1.5", {}},
+        {"+3", 3},
+        {"007", 7},
+        {"0x10", {}},
+        {"5 6", {}},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"2147483648", {}},
+        {"-2147483649", {}},
+        {"99999999999999999999", {}},
+        {"-", {}},
+        {"true", {}},
+    };
+    QByteArray text("[N]\r\n");
+    for (size_t i = 0; i < std::size(cases); ++i)
+        text += "k" + QByteArray::number(qulonglong(i)) + "=" + cases[i].value + "\r\n";
+    TMemIniFile ini(write(text));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString key = "k" + QString::number(i);
+        const std::optional<int> n = cases[i].integer;
+        SCOPED_TRACE(cases[i].value);
+        EXPECT_EQ(ini.ReadInteger("N", key, 42), n.value_or(42));
+        EXPECT_EQ(ini.ReadBool("N", key, true), n ? *n != 0 : true);
+        EXPECT_EQ(ini.ReadBool("N", key, false), n ? *n != 0 : false);
+    }
+    EXPECT_EQ(ini.ReadInteger("N", "missing", 20), 20);
+    EXPECT_TRUE(ini.ReadBool("Missing", "k0", true));
+}
+
+TEST_F(IniFileTest, AMissingFileGivesAnEmptyDocumentAndIsCreated) {
+    const QString file = path("new.ini");
+    TMemIniFile ini(file);
+    EXPECT_TRUE(ini.ReadSections().isEmpty());
+    EXPECT_EQ(ini.ReadString("S", "k", "def"), "def");
+    EXPECT_EQ(ini.FileName(), file);
+    ini.WriteString("S", "k", QString::fromUtf8("ä"));
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(file), QByteArray("[S]\r\nk=\xC3\xA4\r\n\r\n"));                    // UTF-8, no mark
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"new.ini"}); // no leftovers
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadRaisesAnErrorNamingIt) {
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("Zandrel.ini"));
+    try {
+        TMemIniFile ini(path());
+        FAIL() << "no error";
+    } catch (const ZandrelError& e) {
+        EXPECT_TRUE(e.message().contains(path())) << e.message().toStdString();
+    }
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeWrittenRaisesAnErrorNamingIt) {
+    write("not a folder", "plain");
+    const QString throughFile = path("plain/Zandrel.ini");
+    TMemIniFile ini(throughFile);
+    ini.WriteString("S", "k", "v");
+    try {
+        ini.UpdateFile();
+        FAIL() << "no error";
+    } catch (const ZandrelError& e) {
+        EXPECT_TRUE(e.message().contains(throughFile)) << e.message().toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(path("plain")), QByteArray("not a folder"));
+}
+
+TEST_F(IniFileTest, ALargeFileIsReadAndWrittenInLinearTime) {
+    const int sections = 1000, keysPerSection = 99; // 100,000 lines with the section lines
+    QByteArray text;
+    for (int s = 0; s < sections; ++s) {
+        text += "[Section" + QByteArray::number(s) + "]\r\n";
+        for (int k = 0; k < keysPerSection; ++k)
+            text += "Key" + QByteArray::number(k) + "=value " + QByteArray::number(s * keysPerSection + k) + "\r\n";
+        text += "\r\n";
+    }
+    const QString file = write(text);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        TMemIniFile ini(file);
+        EXPECT_EQ(ini.ReadString("section999", "key98", ""), "value 98999");
+        ini.UpdateFile();
+    }
+    const qint64 ms = timer.elapsed();
+    std::cout << "read and write of 100,000 lines: " << ms << " ms\n";
+    EXPECT_LT(ms, 20000);
+    EXPECT_EQ(ReadFileBytes(file), text);
+}
+
+} // namespace
