@@ -1,0 +1,184 @@
+#include "util/WinShell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "QStringPrinter.h"
+#include "ShellLinkWriter.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+QString WriteLink(const ScopedTestHome& home, const ShellLinkParts& parts) {
+    const QString path = home.filePath("target.lnk");
+    WriteFileBytes(path, ShellLinkBytes(parts));
+    return path;
+}
+
+TEST(ReadShellLink, StoredTargets) {
+    ScopedTestHome home;
+    struct Row {
+        const char* name;
+        ShellLinkParts parts;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"local folder", {R"(C:\Users\me\web)", "", ""}, R"(C:\Users\me\web)"},
+        {"local folder with suffix", {R"(C:\Users\me\)", "web", ""}, R"(C:\Users\me\web)"},
+        {"network share first", {R"(Z:\)", "site", R"(\\server\share)"}, R"(\\server\share\site)"},
+        {"target that does not exist", {R"(Q:\gone\long ago)", "", ""}, R"(Q:\gone\long ago)"},
+        {"8-bit code page", {"C:\\M\xfcller", "", ""}, "C:\\M\u00fcller"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(ReadShellLink(WriteLink(home, r.parts)), QString(r.expected));
+    }
+}
+
+TEST(ReadShellLink, UnreadableFilesGiveEmptyText) {
+    ScopedTestHome home;
+    EXPECT_EQ(ReadShellLink(home.filePath("missing.lnk")), "");
+    WriteFileBytes(home.filePath("garbage.lnk"), QByteArray("this is not a shortcut at all, just text\n"));
+    EXPECT_EQ(ReadShellLink(home.filePath("garbage.lnk")), "");
+    WriteFileBytes(home.filePath("cut.lnk"), ShellLinkBytes({R"(C:\web)", "", ""}).left(60));
+    EXPECT_EQ(ReadShellLink(home.filePath("cut.lnk")), "");
+    EXPECT_EQ(ReadShellLink(home.path()), "");
+    EXPECT_EQ(ReadShellLink(""), "");
+}
+
+// A small tree: site/index.html and site/css/style.css.
+QString MakeSite(const QString& parent) {
+    const QString site = parent + "/site";
+    WriteFileBytes(site + "/index.html", "<p>");
+    WriteFileBytes(site + "/css/style.css", "p {}");
+    return site;
+}
+
+TEST(FileOperationDelete, MovesTheDirectoryIntoTheTrash) {
+    ScopedTestHome home;
+    const QString site = MakeSite(home.filePath("web"));
+    ASSERT_FALSE(QFileInfo::exists(home.filePath(".local/share"))) << "the data folder is made on demand";
+
+    EXPECT_EQ(FileOperationDelete(site + "/", true, false), 0);
+
+    EXPECT_FALSE(QFileInfo::exists(site));
+    const QString trash = home.filePath(".local/share/Trash");
+    EXPECT_EQ(ReadFileBytes(trash + "/files/site/css/style.css"), "p {}");
+    const QByteArray info = ReadFileBytes(trash + "/info/site.trashinfo");
+    EXPECT_TRUE(info.startsWith("[Trash Info]\n")) << info.toStdString();
+    EXPECT_TRUE(info.contains("Path=" + QFile::encodeName(site).toPercentEncoding("/"))) << info.toStdString();
+}
+
+TEST(FileOperationDelete, DeletesForGoodWithoutUndo) {
+    ScopedTestHome home;
+    const QString site = MakeSite(home.filePath("web"));
+    const QString outside = MakeSite(home.filePath("keep"));
+    ASSERT_TRUE(QFile::link(outside, site + "/linked"));
+
+    EXPECT_EQ(FileOperationDelete(site, false, true), 0);
+
+    EXPECT_FALSE(QFileInfo::exists(site));
+    EXPECT_TRUE(QFileInfo::exists(outside + "/css/style.css")) << "a link inside is removed, not followed";
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(".local/share/Trash")));
+}
+
+TEST(FileOperationDelete, ALinkToADirectoryGoesItself) {
+    ScopedTestHome home;
+    const QString site = MakeSite(home.path());
+    const QString link = home.filePath("shortcut");
+    ASSERT_TRUE(QFile::link(site, link));
+    EXPECT_EQ(FileOperationDelete(link + "/", false, false), 0);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(site + "/index.html"));
+}
+
+TEST(FileOperationDelete, FailuresGiveNonZero) {
+    ScopedTestHome home;
+    WriteFileBytes(home.filePath("file.txt"), "x");
+    // Run in a scratch folder, so that an empty path taken for "here" could do no harm.
+    WriteFileBytes(home.filePath("cwd/canary"), "x");
+    const QString oldCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.filePath("cwd")));
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "to the trash" : "for good");
+        EXPECT_NE(FileOperationDelete(home.filePath("no/such/dir/"), undo, false), 0);
+        EXPECT_NE(FileOperationDelete(home.filePath("file.txt"), undo, false), 0);
+        EXPECT_NE(FileOperationDelete(home.filePath("file.txt/sub"), undo, false), 0);
+        EXPECT_NE(FileOperationDelete("", undo, false), 0);
+    }
+    EXPECT_NE(FileOperationDelete("/", true, false), 0);
+    QDir::setCurrent(oldCurrent);
+    EXPECT_TRUE(QFileInfo::exists(home.filePath("cwd/canary")));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath("file.txt")));
+}
+
+// A folder bound read-only onto itself for the lifetime of the object, where the system allows it.
+class ReadOnlyBindMount {
+public:
+    explicit ReadOnlyBindMount(const QString& path) : FPath(path) {
+        FMounted = Run({"--bind", path, path});
+        if (FMounted && !Run({"-o", "remount,bind,ro", path}))
+            Unmount();
+    }
+    ~ReadOnlyBindMount() { Unmount(); }
+    bool mounted() const { return FMounted; }
+
+private:
+    static bool Run(const QStringList& arguments, const QString& program = "mount") {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+    void Unmount() {
+        if (FMounted)
+            Run({FPath}, "umount");
+        FMounted = false;
+    }
+    QString FPath;
+    bool FMounted = false;
+};
+
+TEST(FileOperationDelete, ReadOnlyFileSystemGivesNonZero) {
+    ScopedTestHome home;
+    const QString site = MakeSite(home.filePath("ro"));
+    ReadOnlyBindMount readOnly(home.filePath("ro"));
+    if (!readOnly.mounted())
+        GTEST_SKIP() << "a read-only bind mount is not permitted here";
+
+    EXPECT_NE(FileOperationDelete(site, false, false), 0);
+    EXPECT_NE(FileOperationDelete(site, true, false), 0);
+    EXPECT_TRUE(QFileInfo::exists(site + "/css/style.css"));
+    const QDir trashInfo(home.filePath(".local/share/Trash/info"));
+    EXPECT_TRUE(trashInfo.isEmpty()) << "no stale entry is left in the trash";
+}
+
+TEST(SpecialFolderPath, ConfigurationAndDocumentsFolders) {
+    ScopedTestHome home;
+    EXPECT_EQ(SpecialFolderPath(CSIDL_APPDATA), home.filePath(".config"));
+    {
+        ScopedEnv unset("XDG_CONFIG_HOME", "");
+        EXPECT_EQ(SpecialFolderPath(CSIDL_APPDATA), home.filePath(".config"));
+    }
+    {
+        ScopedEnv other("XDG_CONFIG_HOME", home.filePath("elsewhere").toLocal8Bit());
+        EXPECT_EQ(SpecialFolderPath(CSIDL_APPDATA), home.filePath("elsewhere"));
+    }
+
+    EXPECT_EQ(SpecialFolderPath(CSIDL_PERSONAL), "") << "no documents folder yet";
+    ASSERT_TRUE(QDir().mkpath(home.filePath("Documents")));
+    EXPECT_EQ(SpecialFolderPath(CSIDL_PERSONAL), home.filePath("Documents"));
+
+    WriteFileBytes(home.filePath(".config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    EXPECT_EQ(SpecialFolderPath(CSIDL_PERSONAL), "") << "the named folder does not exist";
+    ASSERT_TRUE(QDir().mkpath(home.filePath("Dokumente")));
+    EXPECT_EQ(SpecialFolderPath(CSIDL_PERSONAL), home.filePath("Dokumente"));
+
+    for (const int unknown : {0, 6, 28, -1})
+        EXPECT_EQ(SpecialFolderPath(unknown), "") << unknown;
+}
+
+} // namespace
