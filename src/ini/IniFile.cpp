@@ -240,6 +240,8 @@ TMemIniFile::TMemIniFile(const QString& fileName) : d(std::make_unique<Data>()) 
     };
     if (info.isDir())
         fail(Translate("it is a directory"));
+    if (!info.isFile()) // a pipe or device would block or never end
+        fail(Translate("it is not a regular file"));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         fail(file.errorString());

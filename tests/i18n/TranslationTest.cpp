@@ -60,6 +60,8 @@ TEST(TranslationTest, FallsBackToTheShareFolderOfAnInstalledProgram) {
 }
 
 TEST(TranslationTest, AProgramDirWithoutCatalogsLeavesTextsEnglish) {
+    if (QFileInfo(ZANDREL_INSTALL_LOCALE_DIR).isDir())
+        GTEST_SKIP() << "the program is installed here; its catalogs are found";
     QTemporaryDir empty;
     InitTranslation(empty.path());
     EXPECT_EQ(Translate("Format error: "), QStringLiteral("Format error: "));

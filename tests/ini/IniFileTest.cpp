@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <climits>
 #include <optional>
+#include <sys/stat.h>
 
 #include "ini/IniFile.h"
 #include "support/TestEnv.h"
@@ -274,12 +277,16 @@ TEST_F(IniFileTest, AMissingFileGivesAnEmptyDocumentAndIsCreated) {
 }
 
 TEST_F(IniFileTest, AFileThatCannotBeReadRaisesAnErrorNamingIt) {
-    ASSERT_TRUE(QDir(FDir.path()).mkdir("Zandrel.ini"));
-    try {
-        TMemIniFile ini(path());
-        FAIL() << "no error";
-    } catch (const ZandrelError& e) {
-        EXPECT_TRUE(e.message().contains(path())) << e.message().toStdString();
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("folder.ini"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe.ini")).constData(), 0600), 0);
+    for (const QString name : {"folder.ini", "pipe.ini"}) {
+        SCOPED_TRACE(name.toStdString());
+        try {
+            TMemIniFile ini(path(name));
+            ADD_FAILURE() << "no error";
+        } catch (const ZandrelError& e) {
+            EXPECT_TRUE(e.message().contains(path(name))) << e.message().toStdString();
+        }
     }
 }
 
@@ -295,6 +302,23 @@ TEST_F(IniFileTest, AFileThatCannotBeWrittenRaisesAnErrorNamingIt) {
         EXPECT_TRUE(e.message().contains(throughFile)) << e.message().toStdString();
     }
     EXPECT_EQ(ReadFileBytes(path("plain")), QByteArray("not a folder"));
+}
+
+TEST_F(IniFileTest, AFailedWriteLeavesTheOldFileWhole) {
+    const QByteArray old("[Config]\r\nWidth=20\r\n\r\n");
+    const QString file = write(old);
+    if (QProcess::execute("chattr", {"+i", file}) != 0)
+        GTEST_SKIP() << "chattr +i is not supported here";
+    struct Unfreeze {
+        QString file;
+        ~Unfreeze() { QProcess::execute("chattr", {"-i", file}); }
+    } unfreeze{file};
+
+    TMemIniFile ini(file);
+    ini.WriteInteger("Config", "Width", 30);
+    EXPECT_THROW(ini.UpdateFile(), ZandrelError);
+    EXPECT_EQ(ReadFileBytes(file), old);
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Zandrel.ini"});
 }
 
 TEST_F(IniFileTest, ALargeFileIsReadAndWrittenInLinearTime) {
