@@ -70,6 +70,8 @@ QString SpecialFolderPath(int folder) {
 }
 
 QString ReadShellLink(const QString& fileName) {
+    if (!QFileInfo(fileName).isFile())
+        return QString();
     liblnk_file_t* file = nullptr;
     if (liblnk_file_initialize(&file, nullptr) != 1)
         return QString();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "QStringPrinter.h"
 #include "ShellLinkWriter.h"
@@ -46,6 +47,8 @@ TEST(ReadShellLink, UnreadableFilesGiveEmptyText) {
     WriteFileBytes(home.filePath("cut.lnk"), ShellLinkBytes({R"(C:\web)", "", ""}).left(60));
     EXPECT_EQ(ReadShellLink(home.filePath("cut.lnk")), "");
     EXPECT_EQ(ReadShellLink(home.path()), "");
+    ASSERT_EQ(mkfifo(QFile::encodeName(home.filePath("pipe.lnk")).constData(), 0600), 0);
+    EXPECT_EQ(ReadShellLink(home.filePath("pipe.lnk")), "");
     EXPECT_EQ(ReadShellLink(""), "");
 }
 
