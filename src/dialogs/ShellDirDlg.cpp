@@ -1,12 +1,401 @@
-// Placeholder.
 #include "dialogs/ShellDirDlg.h"
 
-TShellDirDialog::TShellDirDialog(QWidget* parent) : QDialog(parent) {}
-TShellDirDialog::~TShellDirDialog() = default;
-bool TShellDirDialog::Execute(const QString&, bool, bool, bool, const QString&, QString&) {
-    return false;
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QToolButton>
+
+#include "dialogs/DirComboBox.h"
+#include "dialogs/MsgDialogs.h"
+#include "dialogs/ShellFolders.h"
+#include "dialogs/ShellListView.h"
+#include "dialogs/ShellTreeView.h"
+#include "i18n/Translation.h"
+#include "i18n/WidgetTranslation.h"
+#include "ini/IniFile.h"
+#include "util/Errors.h"
+#include "util/PathUtils.h"
+#include "util/ScreenUtils.h"
+#include "util/StringUtils.h"
+#include "util/WinShell.h"
+
+namespace {
+
+// The longest the navigation waits for the tree to read the directory it goes to.
+constexpr int TreeSettleMs = 500;
+
+bool DirectoryExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
 }
-void TShellDirDialog::LoadFromIni(const QString&, const QString&) {}
+
+bool IsNetworkPath(const QString& path) {
+    return path.startsWith(QStringLiteral("\\\\"));
+}
+
+bool IsDriveRoot(const QString& path) {
+    return path.size() == 3 && path[1] == QLatin1Char(':') && path[2] == QLatin1Char('\\');
+}
+
+QString Tr(const char* text) {
+    return TranslateIn(DialogsDomain, QString::fromUtf8(text));
+}
+
+// Marks the field as the origin of a navigation for as long as it runs.
+class TTypingGuard {
+public:
+    explicit TTypingGuard(bool& flag, bool on) : FFlag(flag), FOld(flag) { FFlag = on; }
+    ~TTypingGuard() { FFlag = FOld; }
+
+private:
+    bool& FFlag;
+    bool FOld;
+};
+
+} // namespace
+
+TShellDirDialog::TShellDirDialog(QWidget* parent) : QDialog(parent) {
+    CreateControls();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TShellDirDialog::~TShellDirDialog() {
+    FormDestroy();
+}
+
+void TShellDirDialog::FormCreate() {
+    TranslateWidgetTree(this, DialogsDomain);
+    FIniName.clear();
+    FIniSection.clear();
+    FDefaultDir.clear();
+    DirList.clear();
+    cbxSelectedDir->setMaxVisibleItems(15);
+    Centre();
+}
+
+void TShellDirDialog::FormDestroy() {
+    try {
+        SaveToIni();
+    } catch (const ZandrelError&) {
+        // Nothing can be reported while the program ends.
+    }
+}
+
+void TShellDirDialog::ConnectHandlers() {
+    connect(btbOK, &QPushButton::clicked, this, &TShellDirDialog::btbOKClick);
+    connect(btbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(spbDesktop, &QToolButton::clicked, this, &TShellDirDialog::spbDesktopClick);
+    connect(spbMyFiles, &QToolButton::clicked, this, &TShellDirDialog::spbMyFilesClick);
+    connect(spbComputer, &QToolButton::clicked, this, &TShellDirDialog::spbComputerClick);
+    connect(spbNetwork, &QToolButton::clicked, this, &TShellDirDialog::spbNetworkClick);
+    connect(spbUp, &QToolButton::clicked, this, &TShellDirDialog::spbUpClick);
+    connect(spbHome, &QToolButton::clicked, this, &TShellDirDialog::spbHomeClick);
+    connect(spbNew, &QToolButton::clicked, this, &TShellDirDialog::spbNewClick);
+    connect(cbxFiles, &QCheckBox::clicked, this, &TShellDirDialog::cbxFilesClick);
+    connect(cbxSelectedDir->lineEdit(), &QLineEdit::textEdited, this, [this] { cbxSelectedDirChange(true); });
+    connect(cbxSelectedDir, &QComboBox::activated, this, [this] { cbxSelectedDirChange(false); });
+    connect(cbxSelectedDir, &TDirComboBox::CloseUp, this, &TShellDirDialog::cbxSelectedDirCloseUp);
+    connect(ShellTreeView, &TShellTreeView::Change, this, &TShellDirDialog::ShellTreeViewChange);
+    connect(ShellTreeView, &TShellTreeView::ModelReplaced, ShellListView, &TShellListView::SetFolderModel);
+    connect(ShellTreeView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu->popup(ShellTreeView->viewport()->mapToGlobal(pos)); });
+    connect(PopupMenu, &QMenu::aboutToShow, this, &TShellDirDialog::PopupMenuPopup);
+    connect(itmCreate, &QAction::triggered, this, &TShellDirDialog::spbNewClick);
+    connect(itmDelete, &QAction::triggered, this, &TShellDirDialog::itmDeleteClick);
+    connect(itmUpdate, &QAction::triggered, this, &TShellDirDialog::itmUpdateClick);
+    connect(Splitter, &QSplitter::splitterMoved, this, &TShellDirDialog::FormResize);
+}
+
+bool TShellDirDialog::Execute(const QString& title, bool hidden, bool fileView, bool zipAsFiles, const QString& homeDir,
+                              QString& dir) {
+    setWindowTitle(title);
+    FDefaultDir = homeDir;
+    const TShellObjectTypes hiddenKinds = hidden ? otHidden | otHiddenSystem : 0;
+    ShellTreeView->SetObjectTypes(otFolders | hiddenKinds);
+    ShellTreeView->SetShowZip(!zipAsFiles);
+    ShellListView->SetObjectTypes(otNonFolders | hiddenKinds);
+    ShellListView->SetShowZip(zipAsFiles);
+    GotoDirectory(dir);
+    SetFieldText(ShellTreeView->Path());
+    ShowFreeSpace(FieldText());
+    cbxFiles->setVisible(fileView);
+    SetFileView(fileView && cbxFiles->isChecked());
+    const bool ok = exec() == QDialog::Accepted;
+    if (ok)
+        dir = DirectoryWithDelimiter(FieldText());
+    return ok;
+}
+
+void TShellDirDialog::GotoDirectory(const QString& directory) {
+    QString d = directory.isEmpty() ? FDefaultDir : directory;
+    if (d.isEmpty()) {
+        SetRoot(RootDesktop, spbDesktop);
+    } else {
+        SetDown(spbComputer);
+        QString root = RootMyComputer;
+        if (!DirectoryExists(d)) {
+            d = SpecialFolderPath(CSIDL_PERSONAL);
+            if (!DirectoryExists(d))
+                d = QDir::currentPath();
+        } else if (IsNetworkPath(d)) {
+            root = RootNetwork;
+            SetDown(spbNetwork);
+        }
+        ShellTreeView->SetRoot(root);
+    }
+    // Give the tree the time to read the directory, but no longer than it takes.
+    ShellTreeView->WaitForDirectory(d.isEmpty() ? ShellTreeView->TopPath() : d, TreeSettleMs);
+    if (!d.isEmpty())
+        ShellTreeView->SetPath(d);
+    else
+        ShellTreeView->ClearSelection();
+    if (ShellTreeView->Selected().isValid())
+        ShellTreeView->ExpandSelected();
+}
+
+void TShellDirDialog::AddToHistory(const QString& directory) {
+    if (directory.isEmpty())
+        return;
+    AddToHistoryList(DirList, directory);
+    cbxSelectedDir->SetItems(DirList);
+}
+
+void TShellDirDialog::RemoveFromHistory(const QString& directory) {
+    RemoveFromHistoryList(DirList, directory);
+    cbxSelectedDir->SetItems(DirList);
+    if (!DirList.isEmpty())
+        cbxSelectedDir->setCurrentIndex(0);
+}
+
+void TShellDirDialog::SetFileView(bool on) {
+    const int treeWidth = PanelLeft->width();
+    if (on) {
+        const int fileWidth = qMax(PanelRight->width(), 1);
+        PanelRight->show();
+        ShellTreeView->SetListView(ShellListView);
+        if (DirectoryExists(FieldText()))
+            ShellTreeView->SetPath(FieldText());
+        ResizeClientWidth(treeWidth + Splitter->handleWidth() + fileWidth);
+        Splitter->setSizes({treeWidth, fileWidth});
+    } else {
+        PanelRight->hide();
+        ShellTreeView->SetListView(nullptr);
+        ResizeClientWidth(treeWidth);
+    }
+    SetFieldText(ShellTreeView->Path());
+    ShowFreeSpace(FieldText());
+    btbOK->setEnabled(DirectoryExists(FieldText()));
+}
+
+void TShellDirDialog::ResizeClientWidth(int width) {
+    resize(width, height());
+    if (layout())
+        layout()->activate();
+}
+
+void TShellDirDialog::FormShow() {
+    KeepFormInWorkArea(this);
+    spbHome->setVisible(!FDefaultDir.isEmpty());
+    spbHome->setToolTip(Tr("Default: ") + FDefaultDir);
+    cbxSelectedDir->SetItems(DirList);
+    if (DirectoryExists(FieldText()))
+        ShellTreeView->SetPath(FieldText());
+}
+
+void TShellDirDialog::FormActivate() {
+    ShellTreeView->ScrollSelectedIntoView();
+    ShellTreeView->setFocus();
+}
+
+void TShellDirDialog::FormResize() {
+    if (isVisible() && cbxFiles->isChecked())
+        ShellListView->SetColWidths(FileColumnChars(ShellListView->GetWidth()));
+}
+
+void TShellDirDialog::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_F5 && (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (ShellTreeView->Selected().isValid())
+            ShellTreeView->Refresh();
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        done(QDialog::Accepted);
+    }
+}
+
+void TShellDirDialog::btbOKClick() {
+    AddToHistory(FieldText());
+    accept();
+}
+
+void TShellDirDialog::spbDesktopClick() {
+    SetRoot(RootDesktop, spbDesktop);
+}
+
+void TShellDirDialog::spbMyFilesClick() {
+    SetRoot(RootPersonal, spbMyFiles);
+}
+
+void TShellDirDialog::spbComputerClick() {
+    SetRoot(RootMyComputer, spbComputer);
+}
+
+void TShellDirDialog::spbNetworkClick() {
+    SetRoot(RootNetwork, spbNetwork);
+}
+
+void TShellDirDialog::spbUpClick() {
+    const QModelIndex selected = ShellTreeView->Selected();
+    if (selected.isValid()) {
+        const QModelIndex parent = ShellTreeView->ParentNode(selected);
+        if (!parent.isValid()) {
+            SetRoot(RootMyComputer, spbComputer);
+        } else if (!IsSameRoot(ShellTreeView->Root(), RootPersonal)) {
+            if (ShellTreeView->Depth(parent) > 0)
+                ShellTreeView->SetPath(ShellTreeView->SelectedParentPath());
+        } else {
+            const QString up = ParentDirectory(ShellTreeView->Path());
+            SetRoot(RootMyComputer, spbComputer);
+            ShellTreeView->SetPath(up);
+        }
+    }
+    ShellTreeView->ScrollSelectedIntoView();
+    ShellTreeView->setFocus();
+}
+
+void TShellDirDialog::spbHomeClick() {
+    if (!QDir::setCurrent(FDefaultDir)) {
+        ErrorBox(SafeFormat(Tr("Directory not found:\r\n%s!"), {FDefaultDir}));
+        RemoveFromHistory(FDefaultDir);
+    } else if (IsSameRoot(ShellTreeView->Root(), RootNetwork) || IsDriveRoot(FDefaultDir)) {
+        ShellTreeView->SetRoot(FDefaultDir);
+    } else {
+        SetRoot(RootMyComputer, spbComputer);
+        try {
+            ShellTreeView->SetPath(FDefaultDir);
+        } catch (const ZandrelError&) {
+        }
+        ShellTreeView->ScrollSelectedIntoView();
+    }
+    ShellTreeView->setFocus();
+}
+
+void TShellDirDialog::cbxFilesClick() {
+    if (isVisible())
+        SetFileView(cbxFiles->isChecked());
+}
+
+void TShellDirDialog::cbxSelectedDirChange(bool typed) {
+    {
+        TTypingGuard guard(FTyping, typed);
+        GotoDirectory(FieldText());
+    }
+    btbOK->setEnabled(DirectoryExists(FieldText()));
+}
+
+void TShellDirDialog::cbxSelectedDirCloseUp() {
+    const int index = cbxSelectedDir->currentIndex();
+    if (index >= 0 && cbxSelectedDir->itemText(index) == FieldText())
+        GotoDirectory(cbxSelectedDir->itemText(index));
+}
+
+void TShellDirDialog::ShellTreeViewChange() {
+    if (!isVisible())
+        return;
+    QString line;
+    if (ShellTreeView->Selected().isValid()) {
+        btbOK->setEnabled(ShellTreeView->SelectedIsFileSystem());
+        QString field = ShellTreeView->Path();
+        const QString shortcut = FolderShortcutFile(field);
+        if (ShellTreeView->SelectedIsLink() && QFileInfo::exists(shortcut))
+            field = ReadShellLink(shortcut);
+        // While the user types, the field keeps what was typed.
+        if (FTyping)
+            field = FieldText();
+        else
+            SetFieldText(field);
+        line = FreeSpaceText(field);
+    }
+    laVolHint->setText(line);
+    laVolHint->adjustSize();
+}
+
+void TShellDirDialog::SetDown(QToolButton* button) {
+    button->setChecked(true);
+}
+
+void TShellDirDialog::SetRoot(const QString& root, QToolButton* button) {
+    SetDown(button);
+    ShellTreeView->SetRoot(root);
+}
+
+void TShellDirDialog::SetFieldText(const QString& text) {
+    if (cbxSelectedDir->currentText() != text)
+        cbxSelectedDir->setEditText(text);
+}
+
+QString TShellDirDialog::FieldText() const {
+    return cbxSelectedDir->currentText();
+}
+
+void TShellDirDialog::ShowFreeSpace(const QString& directory) {
+    laVolHint->setText(FreeSpaceText(directory));
+    laVolHint->adjustSize();
+}
+
+void TShellDirDialog::Centre() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize area = screen->geometry().size();
+    const QSize window = frameGeometry().size();
+    move((area.width() - window.width()) / 2, (area.height() - window.height()) / 2);
+}
+
 void TShellDirDialog::ResetPosition() {
     move(50, 50);
+}
+
+bool TShellDirDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        const bool forUs = widget->window() == this && (widget == focus || (!focus && widget == this));
+        if (forUs) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            FormKeyDown(key->key(), key->modifiers());
+        }
+    }
+    return false; // every key also reaches the focused control
+}
+
+void TShellDirDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    qApp->installEventFilter(this);
+    FormShow();
+}
+
+void TShellDirDialog::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+void TShellDirDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+        FormActivate();
+}
+
+void TShellDirDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    FormResize();
 }

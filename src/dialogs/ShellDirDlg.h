@@ -2,6 +2,20 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QToolButton;
+class TDirComboBox;
+class TShellListView;
+class TShellTreeView;
 
 // The program's own directory dialog: a folder tree with root buttons, an optional file pane,
 // a directory field with history and a free-space line.
@@ -17,4 +31,92 @@ public:
                  QString& dir);
     void LoadFromIni(const QString& iniName, const QString& section);
     void ResetPosition();
+
+    void GotoDirectory(const QString& directory);
+    void AddToHistory(const QString& directory);
+    void RemoveFromHistory(const QString& directory);
+    void SetFileView(bool on);
+    void SaveToIni();
+    const QStringList& History() const { return DirList; }
+
+    // Controls, named as the window declares them.
+    QWidget* PanelLeft = nullptr;
+    QFrame* panRoot = nullptr;
+    QToolButton* spbDesktop = nullptr;
+    QToolButton* spbMyFiles = nullptr;
+    QToolButton* spbComputer = nullptr;
+    QToolButton* spbNetwork = nullptr;
+    TShellTreeView* ShellTreeView = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QCheckBox* cbxFiles = nullptr;
+    QToolButton* spbHome = nullptr;
+    QToolButton* spbUp = nullptr;
+    QToolButton* spbNew = nullptr;
+    TDirComboBox* cbxSelectedDir = nullptr;
+    QLabel* laVolHint = nullptr;
+    QPushButton* btbOK = nullptr;
+    QPushButton* btbCancel = nullptr;
+    QSplitter* Splitter = nullptr;
+    QWidget* PanelRight = nullptr;
+    TShellListView* ShellListView = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QAction* itmCreate = nullptr;
+    QAction* itmDelete = nullptr;
+    QAction* N1 = nullptr;
+    QAction* itmUpdate = nullptr;
+    QAction* cancel1 = nullptr;
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormResize();
+    void FormDestroy();
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void btbOKClick();
+    void spbDesktopClick();
+    void spbMyFilesClick();
+    void spbComputerClick();
+    void spbNetworkClick();
+    void spbUpClick();
+    void spbHomeClick();
+    void cbxFilesClick();
+    void cbxSelectedDirChange(bool typed);
+    void cbxSelectedDirCloseUp();
+    void ShellTreeViewChange();
+    void spbNewClick();
+    void itmDeleteClick();
+    void itmUpdateClick();
+    void PopupMenuPopup();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateControls();
+    QWidget* CreateLeftPanel();
+    QFrame* CreateRootPanel();
+    QWidget* CreateBottomPanel();
+    QWidget* CreateRightPanel();
+    void CreatePopupMenu();
+    void ConnectHandlers();
+    void SetDown(QToolButton* button);
+    void SetRoot(const QString& root, QToolButton* button);
+    void SetFieldText(const QString& text);
+    QString FieldText() const;
+    void ShowFreeSpace(const QString& directory);
+    void Centre();
+    void ResizeClientWidth(int width);
+
+    QString FDefaultDir;
+    QString FIniName;
+    QString FIniSection;
+    QStringList DirList;
+    QButtonGroup* FRootGroup = nullptr;
+    bool FTyping = false;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QComboBox>
+#include <QStringList>
+
+// The directory field: an editable drop-down that turns into a plain text field without a
+// drop-down button while its list is empty.
+class TDirComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TDirComboBox(QWidget* parent = nullptr);
+
+    // Replaces the list and keeps the text.
+    void SetItems(const QStringList& items);
+    bool HasDropDownButton() const { return !FSimple; }
+
+    void showPopup() override;
+    void hidePopup() override;
+
+signals:
+    void CloseUp();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void SetSimple(bool simple);
+    void PlaceSimpleEditor();
+
+    bool FSimple = false;
+};

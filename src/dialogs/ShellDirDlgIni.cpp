@@ -1,0 +1,65 @@
+// The directory dialog's own section of a settings file.
+#include "dialogs/ShellDirDlg.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLayout>
+#include <QSplitter>
+
+#include "dialogs/DirComboBox.h"
+#include "dialogs/ShellFolders.h"
+#include "ini/IniFile.h"
+
+namespace {
+
+QString HistoryKey(int index) {
+    return QStringLiteral("History") + QString::number(index);
+}
+
+} // namespace
+
+void TShellDirDialog::LoadFromIni(const QString& iniName, const QString& section) {
+    FIniName = iniName;
+    FIniSection = section;
+    if (section.isEmpty() || !QFileInfo::exists(iniName))
+        return;
+    const TMemIniFile ini(iniName);
+    DirList.clear();
+    for (int i = 0; i < DirHistoryMax; ++i) {
+        const QString entry = ini.ReadString(section, HistoryKey(i), QString());
+        if (!entry.isEmpty())
+            DirList.append(entry);
+    }
+    cbxSelectedDir->SetItems(DirList);
+    const int frameHeight = frameGeometry().height() - height();
+    const int top = ini.ReadInteger(section, QStringLiteral("Top"), 0);
+    const int left = ini.ReadInteger(section, QStringLiteral("Left"), x());
+    const int windowHeight = ini.ReadInteger(section, QStringLiteral("Height"), frameGeometry().height());
+    const int dirWidth = ini.ReadInteger(section, QStringLiteral("DirWidth"), PanelLeft->width());
+    const int fileWidth = ini.ReadInteger(section, QStringLiteral("FileWidth"), PanelRight->width());
+    const bool fileRight = !PanelRight->isHidden();
+    resize(dirWidth + (fileRight ? Splitter->handleWidth() + fileWidth : 0), qMax(1, windowHeight - frameHeight));
+    if (layout())
+        layout()->activate();
+    Splitter->setSizes({dirWidth, fileWidth});
+    move(left, top);
+    cbxFiles->setChecked(ini.ReadInteger(section, QStringLiteral("Fileview"), 0) != 0);
+    if (top == 0)
+        Centre();
+}
+
+void TShellDirDialog::SaveToIni() {
+    if (FIniName.isEmpty() || FIniSection.isEmpty())
+        return;
+    TMemIniFile ini(FIniName);
+    ini.EraseSection(FIniSection);
+    for (int i = 0; i < DirList.size(); ++i)
+        ini.WriteString(FIniSection, HistoryKey(i), DirList[i]);
+    ini.WriteInteger(FIniSection, QStringLiteral("Top"), y());
+    ini.WriteInteger(FIniSection, QStringLiteral("Left"), x());
+    ini.WriteInteger(FIniSection, QStringLiteral("Height"), frameGeometry().height());
+    ini.WriteInteger(FIniSection, QStringLiteral("DirWidth"), PanelLeft->width());
+    ini.WriteInteger(FIniSection, QStringLiteral("FileWidth"), PanelRight->width());
+    ini.WriteBool(FIniSection, QStringLiteral("Fileview"), cbxFiles->isChecked());
+    ini.UpdateFile();
+}

@@ -1,0 +1,97 @@
+#include "dialogs/ShellFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+#include "i18n/Translation.h"
+#include "util/NumberUtils.h"
+#include "util/PathUtils.h"
+
+namespace {
+
+QString ExistingOr(const QString& path, const QString& fallback) {
+    return !path.isEmpty() && QFileInfo(path).isDir() ? QDir::cleanPath(path) : fallback;
+}
+
+QString NetworkFolderPath() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() ? QDir::rootPath() : ExistingOr(runtime + QStringLiteral("/gvfs"), QDir::rootPath());
+}
+
+} // namespace
+
+QString RootFolderPath(const QString& root, const QString& documentsFolder) {
+    if (IsSameRoot(root, RootDesktop))
+        return ExistingOr(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QDir::homePath());
+    if (IsSameRoot(root, RootPersonal))
+        return ExistingOr(documentsFolder, QDir::homePath());
+    if (IsSameRoot(root, RootMyComputer))
+        return QDir::rootPath();
+    if (IsSameRoot(root, RootNetwork))
+        return NetworkFolderPath();
+    return QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+}
+
+bool IsSameRoot(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString FolderShortcutFile(const QString& folder) {
+    return DirectoryWithDelimiter(folder) + QStringLiteral("target.lnk");
+}
+
+bool IsFolderLink(const QString& folder) {
+    return QFileInfo(folder).isSymLink() || QFileInfo(FolderShortcutFile(folder)).isFile();
+}
+
+bool IsArchiveFile(const QString& fileName) {
+    return fileName.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive);
+}
+
+QString FreeSpaceText(const QString& directory) {
+    const QString path = directory.isEmpty() ? QDir::currentPath() : DirectoryWithDelimiter(directory);
+    const QStorageInfo volume(path);
+    if (!volume.isValid() || !volume.isReady() || volume.bytesTotal() <= 0)
+        return QString();
+    return FormatByteSize(volume.bytesAvailable(), false, false, QChar()) +
+           TranslateIn(DialogsDomain, QStringLiteral(" free of ")) +
+           FormatByteSize(volume.bytesTotal(), false, false, QChar());
+}
+
+bool SameTextIgnoringCase(const QString& a, const QString& b) {
+    const QLocale locale;
+    return locale.toLower(a) == locale.toLower(b);
+}
+
+void AddToHistoryList(QStringList& list, const QString& entry, int maxCount) {
+    if (entry.isEmpty())
+        return;
+    int found = -1;
+    for (int i = 0; i < list.size() && found < 0; ++i)
+        if (SameTextIgnoringCase(list[i], entry))
+            found = i;
+    if (found < 0) {
+        while (list.size() >= maxCount && !list.isEmpty())
+            list.removeLast();
+        list.prepend(entry);
+        return;
+    }
+    list.removeAt(found);
+    list.prepend(entry);
+}
+
+void RemoveFromHistoryList(QStringList& list, const QString& entry) {
+    for (int i = 0; i < list.size(); ++i) {
+        if (SameTextIgnoringCase(list[i], entry)) {
+            list.removeAt(i);
+            return;
+        }
+    }
+}
+
+QList<int> FileColumnChars(int listWidthChars) {
+    return {qMax(listWidthChars - 48, MinNameColumnChars), 12, 15, 17};
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Named roots of the folder tree; any other root text is a folder path.
+inline const QString RootDesktop = QStringLiteral("rfDesktop");
+inline const QString RootPersonal = QStringLiteral("rfPersonal");
+inline const QString RootMyComputer = QStringLiteral("rfMyComputer");
+inline const QString RootNetwork = QStringLiteral("rfNetwork");
+
+// The folder that a root shows as its top node. Desktop and documents (the given folder) fall back
+// to the home folder when they do not exist; the network is where the desktop mounts the user's
+// shares ($XDG_RUNTIME_DIR/gvfs), else the file-system root.
+QString RootFolderPath(const QString& root, const QString& documentsFolder);
+bool IsSameRoot(const QString& a, const QString& b);
+
+// A folder is a link when it is a symbolic link or a folder shortcut (a folder holding
+// "target.lnk").
+QString FolderShortcutFile(const QString& folder);
+bool IsFolderLink(const QString& folder);
+
+// Archives that a shell can open like folders.
+bool IsArchiveFile(const QString& fileName);
+
+// "<available> free of <total>" for the volume holding the directory (the current directory's
+// volume for an empty text); empty when the volume cannot be queried.
+QString FreeSpaceText(const QString& directory);
+
+// Directory history: newest first, at most maxCount entries, entries compared without regard to
+// case by the user's locale.
+constexpr int DirHistoryMax = 15;
+bool SameTextIgnoringCase(const QString& a, const QString& b);
+void AddToHistoryList(QStringList& list, const QString& entry, int maxCount = DirHistoryMax);
+void RemoveFromHistoryList(QStringList& list, const QString& entry);
+
+// Column widths of the file list in "X" widths: name, size, type, date modified.
+constexpr int MinNameColumnChars = 12;
+QList<int> FileColumnChars(int listWidthChars);

@@ -1,0 +1,68 @@
+#include "dialogs/ShellListView.h"
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QHeaderView>
+
+TShellListView::TShellListView(QWidget* parent) : QTreeView(parent) {
+    FProxy = new TShellFilterProxy(this);
+    FProxy->SetObjectTypes(otNonFolders);
+    FProxy->SetSortable(true);
+    setModel(FProxy);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setSortingEnabled(true);
+    sortByColumn(0, Qt::AscendingOrder);
+    header()->setStretchLastSection(false);
+}
+
+void TShellListView::SetFolderModel(TShellFolderModel* model) {
+    FModel = model;
+    FProxy->setSourceModel(model);
+    ShowFolder(FFolder);
+}
+
+void TShellListView::ShowFolder(const QString& path) {
+    FFolder = path;
+    if (!FModel || path.isEmpty()) {
+        setRootIndex(QModelIndex());
+        return;
+    }
+    // The proxy lists no folders, except those on the way to the one shown.
+    FProxy->SetForcedPath(QDir::cleanPath(path));
+    const QModelIndex source = FModel->index(path);
+    if (FModel->canFetchMore(source))
+        FModel->fetchMore(source);
+    setRootIndex(FProxy->mapFromSource(source));
+}
+
+void TShellListView::SetObjectTypes(TShellObjectTypes types) {
+    FProxy->SetObjectTypes(types);
+}
+
+void TShellListView::SetShowZip(bool show) {
+    FProxy->SetShowZip(show);
+}
+
+int TShellListView::CharWidth() const {
+    return qMax(1, fontMetrics().horizontalAdvance(QLatin1Char('X')));
+}
+
+int TShellListView::GetWidth() const {
+    return width() / CharWidth();
+}
+
+void TShellListView::SetColWidths(const QList<int>& chars) {
+    for (int column = 0; column < chars.size() && column < header()->count(); ++column)
+        header()->resizeSection(column, chars[column] * CharWidth());
+}
+
+QStringList TShellListView::FileNames() const {
+    QStringList names;
+    for (int row = 0; row < FProxy->rowCount(rootIndex()); ++row)
+        names.append(FProxy->index(row, 0, rootIndex()).data().toString());
+    return names;
+}

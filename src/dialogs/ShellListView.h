@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QTreeView>
+
+#include "dialogs/ShellFolderModel.h"
+
+// The file list of the directory dialog: the files of one folder in a report view with the
+// columns name, size, type and date modified, sorted, names editable in place.
+class TShellListView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TShellListView(QWidget* parent = nullptr);
+
+    void SetFolderModel(TShellFolderModel* model);
+    void ShowFolder(const QString& path); // empty shows nothing
+    QString Folder() const { return FFolder; }
+
+    void SetObjectTypes(TShellObjectTypes types);
+    TShellObjectTypes ObjectTypes() const { return FProxy->ObjectTypes(); }
+    void SetShowZip(bool show);
+    bool ShowZip() const { return FProxy->ShowZip(); }
+
+    // The list's width in widths of "X" of its font, and column widths in those units.
+    int GetWidth() const;
+    void SetColWidths(const QList<int>& chars);
+    QStringList FileNames() const;
+
+private:
+    int CharWidth() const;
+
+    TShellFilterProxy* FProxy = nullptr;
+    TShellFolderModel* FModel = nullptr;
+    QString FFolder;
+};

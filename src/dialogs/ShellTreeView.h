@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QTreeView>
+
+#include "dialogs/ShellFolderModel.h"
+
+class TShellListView;
+
+// The folder tree of the directory dialog: one root (a named root or a folder path) shown as its
+// top node, folders below it read on demand and never watched, an optional file list that
+// follows the selected folder.
+class TShellTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TShellTreeView(QWidget* parent = nullptr);
+
+    // A root equal to the current one (without regard to case) changes nothing.
+    void SetRoot(const QString& root);
+    QString Root() const { return FRoot; }
+    QString TopPath() const { return FTopPath; }
+
+    // The selected folder's path; empty when nothing is selected.
+    QString Path() const;
+    // Selects the folder, expanding its parents and scrolling it into view. Raises ZandrelError
+    // when the path is no folder below the top node.
+    void SetPath(const QString& path);
+
+    QModelIndex Selected() const;
+    QModelIndex ParentNode(const QModelIndex& node) const; // invalid for the top node
+    int Depth(const QModelIndex& node) const;              // the top node has depth 0
+    void ClearSelection();
+    void ScrollSelectedIntoView();
+    void ExpandSelected();
+    // Reads the selected folder and what lies below it again.
+    void Refresh();
+
+    bool SelectedIsFileSystem() const;
+    bool SelectedIsLink() const;
+    QString SelectedParentPath() const;
+
+    void SetObjectTypes(TShellObjectTypes types);
+    TShellObjectTypes ObjectTypes() const { return FProxy->ObjectTypes(); }
+    void SetShowZip(bool show);
+    bool ShowZip() const { return FProxy->ShowZip(); }
+
+    void SetListView(TShellListView* list); // nullptr detaches
+    TShellListView* ListView() const { return FList; }
+    TShellFolderModel* FolderModel() const { return FModel; }
+
+    // Waits until the folder's entries have been read, at most timeoutMs, without handling user
+    // input meanwhile. True when they have been read.
+    bool WaitForDirectory(const QString& path, int timeoutMs);
+    bool IsDirectoryLoaded(const QString& path) const;
+
+signals:
+    void Change();
+    void ModelReplaced(TShellFolderModel* model);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreateModel();
+    void ApplyRoot();
+    QModelIndex SourceIndex(const QModelIndex& node) const;
+    QStringList ExpandedPaths() const;
+    void CollectExpanded(const QModelIndex& parent, QStringList& paths) const;
+    void DirectoryLoaded(const QString& path);
+    void SelectionChanged();
+    void UpdateList();
+
+    TShellFolderModel* FModel = nullptr;
+    TShellFilterProxy* FProxy = nullptr;
+    TShellListView* FList = nullptr;
+    QString FRoot;
+    QString FTopPath;
+    QSet<QString> FLoaded;
+    bool FScrollPending = false;
+};
