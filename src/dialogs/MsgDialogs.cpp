@@ -118,9 +118,11 @@ protected:
         if (event->spontaneous())
             return;
         if (FHasPosition) {
+            // Like the move below, the clamp works on the outer frame.
             int x = FPosition.x();
             int y = FPosition.y();
-            KeepInWorkArea(x, y, width(), height());
+            const QSize frame = frameGeometry().size();
+            KeepInWorkArea(x, y, frame.width(), frame.height());
             move(x, y);
             WidenForTitle();
         } else {

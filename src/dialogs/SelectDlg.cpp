@@ -223,8 +223,9 @@ void PlaceDialog(QWidget* dialog, QPoint point, bool above) {
         dialog->move(over.x() + (over.width() - size.width()) / 2, over.y() + (over.height() - size.height()) / 2);
         return;
     }
+    const QSize frame = dialog->frameGeometry().size();
     if (above)
-        y -= dialog->height();
-    KeepInWorkArea(x, y, dialog->width(), dialog->height());
+        y -= frame.height();
+    KeepInWorkArea(x, y, frame.width(), frame.height());
     dialog->move(x, y);
 }
