@@ -7,6 +7,7 @@
 #include "util/PathUtils.h"
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -26,9 +27,15 @@ void MakeDirectoryWritable(const QString& path) {
         ::chmod(QFile::encodeName(path).constData(), (st.st_mode & 07777) | S_IRWXU);
 }
 
-// A directory that lies on another device than its parent is a mount point: like a link it leads
-// elsewhere, and its contents are not ours to delete.
+// A mount point (a bind mount included) is like a link: it leads elsewhere, and its contents are
+// not ours to delete. Without the kernel's mount-root flag, a change of device tells.
 bool IsMountPoint(const QString& path, const QString& parent) {
+#ifdef STATX_ATTR_MOUNT_ROOT
+    struct statx stx;
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &stx) == 0 &&
+        (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+#endif
     struct stat st, parentSt;
     return LStat(path, st) && LStat(parent, parentSt) && S_ISDIR(st.st_mode) && st.st_dev != parentSt.st_dev;
 }
