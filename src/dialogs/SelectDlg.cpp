@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSvgRenderer>
 
 #include <memory>
@@ -98,6 +99,13 @@ void TSelectDialog::LoadIcons(int size) {
         ilIcons.append(RenderIcon(QString::fromLatin1(file), size, ratio));
 }
 
+// Placed here rather than before exec(): only a window being shown knows its frame.
+void TSelectDialog::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        PlaceDialog(this, FPlacement, false);
+    QDialog::showEvent(event);
+}
+
 void TSelectDialog::SelectButtonClick(int tag) {
     Selection = tag;
     accept();
@@ -182,8 +190,7 @@ int TSelectDialog::Execute(QPoint APos, const QString& ATitle, const QString& AC
     }
     Buttons[focusIndex]->setFocus();
 
-    PlaceDialog(this, APos, false);
-
+    FPlacement = APos;
     exec();
     int result = Selection;
     if (result >= 0 && cbOption->isChecked())

@@ -20,6 +20,8 @@ using TFontStyles = unsigned;
 // A dialog with a message, an icon of the dialog type, the caller's buttons in rows of three, a
 // closing button that cancels and an optional check box.
 class TSelectDialog : public QDialog {
+    Q_OBJECT
+
 public:
     explicit TSelectDialog(QWidget* parent = nullptr);
 
@@ -40,11 +42,16 @@ public:
     int Selection = -1;
     bool ActiveScreenReader = false;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void FormCreate();
     void SelectButtonClick(int tag);
     void CreateButtons(const QStringList& captions, const QString& closingCaption);
     void LoadIcons(int size);
+
+    QPoint FPlacement = DefaultDialogPos; // where the next showing puts the dialog
 };
 
 // Asks the user to pick one of the caller's buttons. Returns the button's index, plus 256 when the
