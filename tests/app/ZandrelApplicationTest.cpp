@@ -1,0 +1,85 @@
+#include "app/ZandrelApplication.h"
+#include "../mainform/Printers.h"
+#include "util/Errors.h"
+
+#include "../mainform/BoxWatch.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+ZandrelApplication& App() {
+    static int argc = 1;
+    static char name[] = "ZandrelApplicationTest";
+    static char* argv[] = {name, nullptr};
+    static ZandrelApplication app(argc, argv);
+    // No window of its own here: closing an error box must not end the loop.
+    app.setQuitOnLastWindowClosed(false);
+    return app;
+}
+
+// Throws from its event handler what the test asks for.
+class Thrower : public QObject {
+public:
+    std::function<void()> raise;
+    int handled = 0;
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        ++handled;
+        raise();
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(ZandrelApplication, IsNamedZandrel) {
+    App();
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Zandrel"));
+}
+
+TEST(ZandrelApplication, ExceptionsLeavingAHandlerAreShownAndTheLoopGoesOn) {
+    App();
+    struct Case {
+        std::function<void()> raise;
+        QString shown;
+    };
+    const Case cases[] = {
+        {[] { throw ZandrelError(QStringLiteral("Could not do it: \"x\"")); },
+         QStringLiteral("Could not do it: \"x\"")},
+        {[] { throw std::runtime_error("plain failure"); }, QStringLiteral("plain failure")},
+        {[] { throw 42; }, QStringLiteral("Unknown error")},
+    };
+    for (const Case& c : cases) {
+        Thrower thrower;
+        thrower.raise = c.raise;
+        BoxWatch watch;
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        bool loopWentOn = false;
+        QTimer::singleShot(50, [&] { loopWentOn = true; });
+        QTimer::singleShot(300, [] { QCoreApplication::exit(0); });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_EQ(thrower.handled, 1);
+        EXPECT_TRUE(loopWentOn);
+        ASSERT_EQ(watch.boxes().size(), 1);
+        EXPECT_EQ(watch.boxes()[0].text, c.shown);
+        EXPECT_EQ(watch.boxes()[0].icon, QMessageBox::Critical);
+    }
+}
+
+TEST(ZandrelApplication, RunReportedShowsTheErrorInsteadOfPassingIt) {
+    App();
+    BoxWatch watch;
+    bool after = false;
+    RunReported([] { throw ZandrelError(QStringLiteral("stopped here")); });
+    after = true;
+    EXPECT_TRUE(after);
+    ASSERT_EQ(watch.boxes().size(), 1);
+    EXPECT_EQ(watch.boxes()[0].text, QStringLiteral("stopped here"));
+}
