@@ -179,29 +179,47 @@ void TShellDirDialog::RemoveFromHistory(const QString& directory) {
 }
 
 void TShellDirDialog::SetFileView(bool on) {
-    const int treeWidth = PanelLeft->width();
+    RememberPaneWidths();
     if (on) {
-        const int fileWidth = qMax(PanelRight->width(), 1);
         PanelRight->show();
         ShellTreeView->SetListView(ShellListView);
         if (DirectoryExists(FieldText()))
             ShellTreeView->SetPath(FieldText());
-        ResizeClientWidth(treeWidth + Splitter->handleWidth() + fileWidth);
-        Splitter->setSizes({treeWidth, fileWidth});
     } else {
         PanelRight->hide();
         ShellTreeView->SetListView(nullptr);
-        ResizeClientWidth(treeWidth);
     }
+    ApplyPaneWidths();
     SetFieldText(ShellTreeView->Path());
     ShowFreeSpace(FieldText());
     btbOK->setEnabled(DirectoryExists(FieldText()));
+}
+
+void TShellDirDialog::RememberPaneWidths() {
+    if (!isVisible())
+        return;
+    FDirWidth = PanelLeft->width();
+    if (PanelRight->isVisible())
+        FFileWidth = PanelRight->width();
+}
+
+// The window's client width follows the panes, so the tree pane keeps its width and the window
+// grows or shrinks by the file pane.
+void TShellDirDialog::ApplyPaneWidths() {
+    const bool fileView = !PanelRight->isHidden();
+    ResizeClientWidth(FDirWidth + (fileView ? Splitter->handleWidth() + FFileWidth : 0));
+    Splitter->setSizes({FDirWidth, FFileWidth});
 }
 
 void TShellDirDialog::ResizeClientWidth(int width) {
     resize(width, height());
     if (layout())
         layout()->activate();
+}
+
+void TShellDirDialog::done(int result) {
+    RememberPaneWidths();
+    QDialog::done(result);
 }
 
 void TShellDirDialog::FormShow() {

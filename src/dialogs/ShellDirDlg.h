@@ -96,6 +96,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void done(int result) override;
 
 private:
     void CreateControls();
@@ -112,6 +113,8 @@ private:
     void ShowFreeSpace(const QString& directory);
     void Centre();
     void ResizeClientWidth(int width);
+    void RememberPaneWidths();
+    void ApplyPaneWidths();
 
     QString FDefaultDir;
     QString FIniName;
@@ -119,4 +122,8 @@ private:
     QStringList DirList;
     QButtonGroup* FRootGroup = nullptr;
     bool FTyping = false;
+    // Widths of the tree pane and the file pane, kept while they cannot be measured (window or
+    // file pane hidden).
+    int FDirWidth = 408;
+    int FFileWidth = 390;
 };

@@ -35,13 +35,11 @@ void TShellDirDialog::LoadFromIni(const QString& iniName, const QString& section
     const int top = ini.ReadInteger(section, QStringLiteral("Top"), 0);
     const int left = ini.ReadInteger(section, QStringLiteral("Left"), x());
     const int windowHeight = ini.ReadInteger(section, QStringLiteral("Height"), frameGeometry().height());
-    const int dirWidth = ini.ReadInteger(section, QStringLiteral("DirWidth"), PanelLeft->width());
-    const int fileWidth = ini.ReadInteger(section, QStringLiteral("FileWidth"), PanelRight->width());
-    const bool fileRight = !PanelRight->isHidden();
-    resize(dirWidth + (fileRight ? Splitter->handleWidth() + fileWidth : 0), qMax(1, windowHeight - frameHeight));
-    if (layout())
-        layout()->activate();
-    Splitter->setSizes({dirWidth, fileWidth});
+    RememberPaneWidths();
+    FDirWidth = qMax(1, ini.ReadInteger(section, QStringLiteral("DirWidth"), FDirWidth));
+    FFileWidth = qMax(1, ini.ReadInteger(section, QStringLiteral("FileWidth"), FFileWidth));
+    resize(width(), qMax(1, windowHeight - frameHeight));
+    ApplyPaneWidths();
     move(left, top);
     cbxFiles->setChecked(ini.ReadInteger(section, QStringLiteral("Fileview"), 0) != 0);
     if (top == 0)
@@ -58,8 +56,9 @@ void TShellDirDialog::SaveToIni() {
     ini.WriteInteger(FIniSection, QStringLiteral("Top"), y());
     ini.WriteInteger(FIniSection, QStringLiteral("Left"), x());
     ini.WriteInteger(FIniSection, QStringLiteral("Height"), frameGeometry().height());
-    ini.WriteInteger(FIniSection, QStringLiteral("DirWidth"), PanelLeft->width());
-    ini.WriteInteger(FIniSection, QStringLiteral("FileWidth"), PanelRight->width());
+    RememberPaneWidths();
+    ini.WriteInteger(FIniSection, QStringLiteral("DirWidth"), FDirWidth);
+    ini.WriteInteger(FIniSection, QStringLiteral("FileWidth"), FFileWidth);
     ini.WriteBool(FIniSection, QStringLiteral("Fileview"), cbxFiles->isChecked());
     ini.UpdateFile();
 }
