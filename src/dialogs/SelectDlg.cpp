@@ -55,9 +55,6 @@ QPixmap RenderIcon(const QString& file, int size, qreal ratio) {
     return pixmap;
 }
 
-// The unit's dialog while ExecuteSelectDialog runs it.
-TSelectDialog* SelectDialog = nullptr;
-
 } // namespace
 
 TSelectDialog::TSelectDialog(QWidget* parent)
@@ -167,6 +164,8 @@ int TSelectDialog::Execute(QPoint APos, const QString& ATitle, const QString& AC
         imgIcon->show();
     }
 
+    qDeleteAll(Buttons);
+    Buttons.clear();
     CreateButtons(AButtons,
                   DefaultButton.isEmpty() ? TranslateIn(DialogsDomain, QStringLiteral("Cancel")) : DefaultButton);
     for (int i = 0; i < Buttons.size(); ++i)
@@ -204,16 +203,11 @@ int TSelectDialog::Execute(QPoint APos, const QString& ATitle, const QString& AC
 int ExecuteSelectDialog(const QString& title, const QString& caption, TMsgDlgType dlgType, TFontStyles captionFormat,
                         const QStringList& buttons, const QString& option, int buttonWidth, int preSelection,
                         const QString& defaultButton) {
-    std::unique_ptr<TSelectDialog> owner;
-    if (!SelectDialog) {
-        owner = std::make_unique<TSelectDialog>();
-        SelectDialog = owner.get();
-    }
-    struct ClearReference {
-        ~ClearReference() { SelectDialog = nullptr; }
-    } clear;
-    return SelectDialog->Execute(DefaultDialogPos, title, caption, dlgType, captionFormat, buttons, option, buttonWidth,
-                                 preSelection, defaultButton);
+    // Always a dialog of its own: a call made while another one runs (from an event handled inside
+    // its modal loop) must not rebuild the buttons of the dialog that is still open.
+    auto dialog = std::make_unique<TSelectDialog>();
+    return dialog->Execute(DefaultDialogPos, title, caption, dlgType, captionFormat, buttons, option, buttonWidth,
+                           preSelection, defaultButton);
 }
 
 void PlaceDialog(QWidget* dialog, QPoint point, bool above) {

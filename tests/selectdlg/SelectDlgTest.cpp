@@ -264,6 +264,33 @@ TEST_F(SelectDlg, IconByDialogType) {
     EXPECT_FALSE(visible);
 }
 
+TEST_F(SelectDlg, CallDuringAnOpenDialogGetsADialogOfItsOwn) {
+    int inner = -2;
+    QStringList outerCaptions;
+    WhenShown<TSelectDialog>([&](TSelectDialog* outer) {
+        // The inner call blocks here, inside the outer dialog's modal loop.
+        auto* watch = new QTimer;
+        watch->setInterval(10);
+        QObject::connect(watch, &QTimer::timeout, [watch, outer] {
+            for (TSelectDialog* d : TopLevels<TSelectDialog>())
+                if (d != outer && d->isVisible()) {
+                    watch->deleteLater();
+                    watch->stop();
+                    d->Buttons[0]->click();
+                    return;
+                }
+        });
+        watch->start();
+        inner = ExecuteSelectDialog("Inner", "Inner?", mtWarning, 0, {"Only"}, {}, 0, -1, {});
+        for (QPushButton* b : outer->Buttons)
+            outerCaptions << b->text();
+        outer->Buttons[2]->click();
+    });
+    EXPECT_EQ(ExecuteSelectDialog("Outer", "Outer?", mtWarning, 0, Three, {}, 0, -1, {}), 2);
+    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(outerCaptions, Three + QStringList{QStringLiteral("Cancel")});
+}
+
 TEST_F(SelectDlg, GeneratedButtonsAreRemovedAfterExecute) {
     TSelectDialog dialog;
     WhenShown<TSelectDialog>([](TSelectDialog* d) { d->Buttons[1]->click(); });
