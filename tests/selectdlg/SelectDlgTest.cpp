@@ -191,22 +191,28 @@ TEST_F(SelectDlg, OneLineMessageGivesTheDesignedLayout) {
     EXPECT_TRUE(onTop);
 }
 
-TEST_F(SelectDlg, WideTwoLineMessageWidensAndHeightensTheDialog) {
+TEST_F(SelectDlg, WideThreeLineMessageWidensAndHeightensTheDialog) {
+    if (ScreenPixelsPerInch(QGuiApplication::primaryScreen()) != 96)
+        GTEST_SKIP() << "the designed sizes hold at 96 pixels per inch";
+    const QString wide = QString(60, QLatin1Char('W'));
     Request r;
-    r.caption = QStringLiteral("Short\r\n") + QString(80, QLatin1Char('W')) + QStringLiteral("\r\nx");
+    r.buttons = QStringList{QStringLiteral("One"), QStringLiteral("Two")};
+    r.caption = QStringLiteral("Short\r\n") + wide + QStringLiteral("\r\nx");
     QSize client;
     QString text;
+    int measured = 0;
     int lastRight = 0;
     RunSelect(r, [&](TSelectDialog* d) {
         client = d->size();
         text = d->stCaption->text();
+        measured = MultiLineTextWidth(wide, d->font()); // the regular font, whatever style the message has
         lastRight = d->Buttons.last()->geometry().right() + 1;
         d->close();
     });
-    const int wide = MultiLineTextWidth(QString(80, QLatin1Char('W')), QLabel().font()) / 2; // a safe lower bound
-    EXPECT_GT(client.width(), qMax(385, wide));
+    ASSERT_GT(measured, 325);
+    EXPECT_EQ(client, QSize(measured + 60, 78 + 2 * 13));
     EXPECT_EQ(lastRight, client.width() - 10);
-    EXPECT_EQ(text, QStringLiteral("Short\n") + QString(80, QLatin1Char('W')) + QStringLiteral("\nx"));
+    EXPECT_EQ(text, QStringLiteral("Short\n") + wide + QStringLiteral("\nx"));
 }
 
 TEST_F(SelectDlg, TitleIsReplacedEvenByAnEmptyOne) {
