@@ -7,7 +7,6 @@
 
 #include "i18n/Translation.h"
 #include "msgdialogs/WindowWatch.h"
-#include "support/TestEnv.h"
 
 namespace {
 
@@ -29,9 +28,6 @@ Shown ShowAndClose(TMsgDlgType type, TMsgDlgButtons buttons) {
 }
 
 TEST(MsgDialogsGerman, TitlesAndCaptionsAreTranslated) {
-    // Also set here, so that the test holds whatever environment the runner passes on.
-    ScopedEnv language("LANGUAGE", "de");
-    ScopedEnv lang("LANG", "de_DE.UTF-8");
     InitTranslation(QCoreApplication::applicationDirPath());
     EXPECT_EQ(ShowAndClose(mtWarning, MsgButtons({mbOK})).title, QStringLiteral("Warnung"));
     EXPECT_EQ(ShowAndClose(mtError, MsgButtons({mbOK})).title, QStringLiteral("Fehler"));
