@@ -4,6 +4,7 @@
 #include "util/Errors.h"
 #include "widgets/SimpleComboStyle.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
 #include <QFileInfo>
@@ -15,12 +16,6 @@
 #include <exception>
 
 namespace {
-// Focus that goes to the field's own popup, or away with the whole window (another program,
-// a modal box), neither leaves nor enters the field.
-bool MovesWithinField(Qt::FocusReason reason) {
-    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
-}
-
 void ShowSaveFailure(const QString& message) {
     try {
         ErrorBox(message);
@@ -190,20 +185,31 @@ int THistoryCombo::FindItem(const QString& AText) const {
 
 void THistoryCombo::focusInEvent(QFocusEvent* event) {
     QComboBox::focusInEvent(event);
-    if (FDestroying || MovesWithinField(event->reason()))
-        return;
+    if (FDestroying || FFocusInside)
+        return; // back from the field's own popup or from another window: the field was never left
+    FFocusInside = true;
     if (!FModified)
         FSaveText = currentText();
 }
 
 void THistoryCombo::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    if (FDestroying || MovesWithinField(event->reason()))
+    if (FDestroying || !FFocusInside || StaysInField(event->reason()))
         return;
+    FFocusInside = false;
     const QString text = currentText();
     FModified = !SameTextLocale(text, FSaveText);
     if (FAutoUpdate) {
         FHistoryList->AddString(text);
         UpdateList();
     }
+}
+
+bool THistoryCombo::StaysInField(Qt::FocusReason reason) const {
+    // Focus that goes away with the whole window (another program, a modal box) or into the
+    // field's own popup does not leave the field.
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return true;
+    const QWidget* now = QApplication::focusWidget();
+    return now && view() && now->window() == view()->window();
 }

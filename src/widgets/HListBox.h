@@ -78,11 +78,13 @@ private:
     bool IsBound() const;
     void SaveHistoryOnDestruction();
     void RefreshEditGeometry();
+    bool StaysInField(Qt::FocusReason reason) const;
 
     QString FSaveText;
     bool FReadOnly = false;
     bool FModified = false;
     bool FAutoUpdate = true;
     TComboBoxStyle FStyle = csDropDown;
+    bool FFocusInside = false; // entered and not left for another control yet
     bool FDestroying = false;
 };

@@ -1,5 +1,7 @@
 #include "widgets/HistoryText.h"
 
+#include <climits>
+
 namespace {
 const QString SpaceEntry = QStringLiteral(" ");
 const QString SpaceValue = QStringLiteral("?");
@@ -30,6 +32,6 @@ int HistoryItemNumber(const QString& caption) {
     if (amp >= 0)
         number.remove(amp, 1);
     bool ok = false;
-    const int n = number.toInt(&ok, 16);
-    return ok ? n : 0;
+    const uint n = number.toUInt(&ok, 16);
+    return ok && n <= uint(INT_MAX) ? int(n) : 0;
 }
