@@ -15,23 +15,23 @@ struct Specifier {
 
 // Reads the specifier after the "%" at format[at]; moves at past it. Nothing for a malformed one.
 std::optional<Specifier> ReadSpecifier(const QString& format, int& at) {
-    Specifier spec;
+    Specifier specifier;
     ++at;
     if (at < format.size() && format[at] == QLatin1Char('-')) {
-        spec.leftAligned = true;
+        specifier.leftAligned = true;
         ++at;
     }
     while (at < format.size() && format[at].isDigit() && format[at].unicode() < 128) {
-        spec.width = spec.width * 10 + (format[at].unicode() - '0');
-        if (spec.width > 4096)
+        specifier.width = specifier.width * 10 + (format[at].unicode() - '0');
+        if (specifier.width > 4096)
             return std::nullopt;
         ++at;
     }
     if (at >= format.size())
         return std::nullopt;
-    spec.conversion = format[at].toLower();
+    specifier.conversion = format[at].toLower();
     ++at;
-    return spec;
+    return specifier;
 }
 
 std::optional<QString> Convert(QChar conversion, const FormatArg& arg) {
@@ -47,10 +47,10 @@ std::optional<QString> Convert(QChar conversion, const FormatArg& arg) {
     return QString::number(arg.signedValue());
 }
 
-QString Pad(const QString& text, const Specifier& spec) {
-    if (text.size() >= spec.width)
+QString Pad(const QString& text, const Specifier& specifier) {
+    if (text.size() >= specifier.width)
         return text;
-    return spec.leftAligned ? text.leftJustified(spec.width) : text.rightJustified(spec.width);
+    return specifier.leftAligned ? text.leftJustified(specifier.width) : text.rightJustified(specifier.width);
 }
 
 std::optional<QString> Format(const QString& format, const std::vector<FormatArg>& args) {
@@ -70,16 +70,16 @@ std::optional<QString> Format(const QString& format, const std::vector<FormatArg
             continue;
         }
         at = percent;
-        const std::optional<Specifier> spec = ReadSpecifier(format, at);
-        if (!spec || next >= args.size())
+        const std::optional<Specifier> specifier = ReadSpecifier(format, at);
+        if (!specifier || next >= args.size())
             return std::nullopt;
-        const QChar c = spec->conversion;
+        const QChar c = specifier->conversion;
         if (c != QLatin1Char('s') && c != QLatin1Char('u') && c != QLatin1Char('d'))
             return std::nullopt;
         const std::optional<QString> value = Convert(c, args[next++]);
         if (!value)
             return std::nullopt;
-        result += Pad(*value, *spec);
+        result += Pad(*value, *specifier);
     }
     return result;
 }
