@@ -12,6 +12,7 @@ TEST_PACKAGES=(
     googletest libgtest-dev libgmock-dev nodejs
     xvfb xauth openbox xdotool xclip x11-utils imagemagick chromium
     desktop-file-utils appstream clang libclang-rt-14-dev
+    time libbenchmark-dev
 )
 
 as_root() {
@@ -42,6 +43,15 @@ ensure_locale() {
         grep -q "^${name} UTF-8" /etc/locale.gen || echo "${name} UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
         as_root locale-gen >/dev/null
     fi
+}
+
+# Runs a command with the sanitizer runtime options of the -DZANDREL_SANITIZE=ON build: leaks are
+# reported, and the suppressions name only third-party libraries (Qt's platform and font stack).
+with_sanitizer_options() {
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1" \
+    LSAN_OPTIONS="suppressions=$ROOT/tests/robustness/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        "$@"
 }
 
 # configure_and_build <build dir> [cmake options...]

@@ -1,6 +1,5 @@
 // Installs the current build into a temporary root and checks what a desktop finds there.
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -118,17 +117,27 @@ TEST_F(InstallTest, MetainfoValidatesAndNamesTheDesktopEntry) {
     EXPECT_TRUE(text.contains("<release version=\"2.0.0\""));
 }
 
+// Every language folder of po/ with fragments of a domain gives that domain's catalog.
+QStringList CatalogsOfTheSources() {
+    QStringList catalogs;
+    const QDir po(QString::fromUtf8(ZANDREL_PO_DIR));
+    for (const QString& language : po.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QString domain : {"default", "dialogs"}) {
+            if (!QDir(po.filePath(language + '/' + domain)).entryList({"*.po"}, QDir::Files).isEmpty())
+                catalogs << language + "/LC_MESSAGES/" + domain + ".mo";
+        }
+    }
+    return catalogs;
+}
+
 TEST_F(InstallTest, InstallsEveryCatalogOfTheBuild) {
     const QString buildLocale = QString::fromUtf8(ZANDREL_LOCALE_BUILD_DIR);
     const QString installedLocale = Staged(DataDir() + "/zandrel/locale");
-    QStringList built;
-    QDirIterator it(buildLocale, {"*.mo"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        built << QDir(buildLocale).relativeFilePath(it.next());
-    EXPECT_TRUE(built.contains("de/LC_MESSAGES/default.mo")) << built.join(' ').toStdString();
-    for (const QString& catalog : built) {
+    const QStringList catalogs = CatalogsOfTheSources();
+    EXPECT_TRUE(catalogs.contains("de/LC_MESSAGES/default.mo")) << catalogs.join(' ').toStdString();
+    for (const QString& catalog : catalogs) {
         const QString installed = installedLocale + '/' + catalog;
-        EXPECT_TRUE(QFileInfo(installed).isFile()) << catalog.toStdString();
+        ASSERT_TRUE(QFileInfo(installed).isFile()) << catalog.toStdString();
         EXPECT_EQ(ReadFileBytes(installed), ReadFileBytes(buildLocale + '/' + catalog)) << catalog.toStdString();
     }
 }
