@@ -4,6 +4,7 @@
 
 #include "app/InitProg.h"
 #include "app/VersionRecord.h"
+#include "dialogs/ShellDirDlg.h"
 #include "main/Coder.h"
 #include "main/ScriptTexts.h"
 #include "widgets/HListBox.h"
@@ -14,6 +15,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 
 // This test executable carries the program's version record, so the window reads a real one.
 ZANDREL_VERSION_RECORD_PLACEMENT static const char TestVersionRecord[] = ZANDREL_VERSION_RECORD;
@@ -295,4 +298,36 @@ TEST_F(HauptFormTest, EndButtonClosesTheWindow) {
 TEST_F(HauptFormTest, EveryControlLiesInsideItsPageAndNoCaptionIsCut) {
     auto form = OpenForm();
     ExpectWholeLayout(*form);
+}
+
+TEST_F(HauptFormTest, BrowseStartsAtTheNearestExistingDirectoryAndTakesTheChosenOne) {
+    auto form = OpenForm();
+    TShellDirDialog dialog;
+    ShellDirDialog = &dialog;
+    QDir(workPath()).mkdir(QStringLiteral("site"));
+    const QString typed = workPath(QStringLiteral("site/not/yet"));
+
+    // Closing the dialog from inside its own loop, with OK or Cancel.
+    const auto closeWith = [&dialog](bool ok, QString* title) {
+        QTimer::singleShot(50, [&dialog, ok, title] {
+            if (!dialog.isVisible()) {
+                ADD_FAILURE() << "the directory dialog is not shown";
+                return;
+            }
+            *title = dialog.windowTitle();
+            ok ? dialog.accept() : dialog.reject();
+        });
+    };
+
+    QString title;
+    form->hcDir->setEditText(typed);
+    closeWith(false, &title);
+    QTest::mouseClick(form->btDir, Qt::LeftButton);
+    EXPECT_EQ(title, QStringLiteral("Select directory with HTML files"));
+    EXPECT_EQ(form->hcDir->currentText(), typed);
+
+    closeWith(true, &title);
+    QTest::mouseClick(form->btDir, Qt::LeftButton);
+    EXPECT_EQ(form->hcDir->currentText(), workPath(QStringLiteral("site/")));
+    ShellDirDialog = nullptr;
 }
