@@ -398,6 +398,7 @@ bool TShellDirDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void TShellDirDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    FActivated = false;
     qApp->installEventFilter(this);
     FormShow();
 }
@@ -409,8 +410,11 @@ void TShellDirDialog::hideEvent(QHideEvent* event) {
 
 void TShellDirDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+    // Once per showing: coming back from another program must not move the focus.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && !FActivated) {
+        FActivated = true;
         FormActivate();
+    }
 }
 
 void TShellDirDialog::resizeEvent(QResizeEvent* event) {

@@ -122,6 +122,7 @@ private:
     QStringList DirList;
     QButtonGroup* FRootGroup = nullptr;
     bool FTyping = false;
+    bool FActivated = false; // since the window was last shown
     // Widths of the tree pane and the file pane, kept while they cannot be measured (window or
     // file pane hidden).
     int FDirWidth = 408;

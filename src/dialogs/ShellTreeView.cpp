@@ -46,6 +46,14 @@ TShellTreeView::TShellTreeView(QWidget* parent) : QTreeView(parent) {
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TShellTreeView::SelectionChanged);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { FScrollPending = false; });
+    FScrollTimer.setSingleShot(true);
+    FScrollTimer.setInterval(30);
+    connect(&FScrollTimer, &QTimer::timeout, this, [this] {
+        if (FScrollPending && Selected().isValid())
+            scrollTo(Selected());
+    });
+    connect(FProxy, &QAbstractItemModel::layoutChanged, this, &TShellTreeView::ScrollSoon);
+    connect(FProxy, &QAbstractItemModel::rowsInserted, this, &TShellTreeView::ScrollSoon);
     FRoot = RootMyComputer;
     ApplyRoot();
 }
@@ -132,6 +140,7 @@ void TShellTreeView::ScrollSelectedIntoView() {
         return;
     scrollTo(node);
     FScrollPending = true;
+    ScrollSoon();
 }
 
 void TShellTreeView::ExpandSelected() {
@@ -244,9 +253,22 @@ void TShellTreeView::DirectoryLoaded(const QString& path) {
     if (sender() != FModel)
         return;
     FLoaded.insert(path);
-    // Rows arrive after the selection was made; keep the selected folder in view meanwhile.
-    if (FScrollPending && Selected().isValid() && IsBelowOrSame(Path(), path))
-        scrollTo(Selected());
+    ScrollSoon();
+}
+
+void TShellTreeView::ScrollSoon() {
+    if (FScrollPending)
+        FScrollTimer.start();
+}
+
+void TShellTreeView::showEvent(QShowEvent* event) {
+    QTreeView::showEvent(event);
+    ScrollSoon();
+}
+
+void TShellTreeView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    ScrollSoon();
 }
 
 void TShellTreeView::SelectionChanged() {

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QTreeView>
 
 #include "dialogs/ShellFolderModel.h"
@@ -62,6 +63,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateModel();
@@ -79,5 +82,9 @@ private:
     QString FRoot;
     QString FTopPath;
     QSet<QString> FLoaded;
+    // Rows arrive and get sorted after a folder was selected; until the user scrolls, the view
+    // follows the selected folder.
     bool FScrollPending = false;
+    QTimer FScrollTimer;
+    void ScrollSoon();
 };
