@@ -1,6 +1,7 @@
 #include "widgets/HListBox.h"
 
 #include "dialogs/MsgDialogs.h"
+#include "i18n/Translation.h"
 #include "util/Errors.h"
 #include "widgets/SimpleComboStyle.h"
 
@@ -17,6 +18,8 @@
 
 namespace {
 void ShowSaveFailure(const QString& message) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return; // no windows any more to tell it in
     try {
         ErrorBox(message);
     } catch (...) {
@@ -53,7 +56,7 @@ void THistoryCombo::SaveHistoryOnDestruction() {
     } catch (const std::exception& error) {
         ShowSaveFailure(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        ShowSaveFailure(QString());
+        ShowSaveFailure(Translate("Unknown error"));
     }
 }
 
