@@ -45,6 +45,7 @@ TShellTreeView::TShellTreeView(QWidget* parent) : QTreeView(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TShellTreeView::SelectionChanged);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TShellTreeView::SelectionChanged);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { FScrollPending = false; });
     FScrollTimer.setSingleShot(true);
     FScrollTimer.setInterval(30);
@@ -271,7 +272,13 @@ void TShellTreeView::resizeEvent(QResizeEvent* event) {
     ScrollSoon();
 }
 
+// Reports changes of the selected folder only; a current row without selection (as focusing
+// the tree gives) is none.
 void TShellTreeView::SelectionChanged() {
+    const QString selected = Selected().isValid() ? Path() : QString();
+    if (selected == FLastSelected)
+        return;
+    FLastSelected = selected;
     UpdateList();
     emit Change();
 }

@@ -82,6 +82,7 @@ private:
     QString FRoot;
     QString FTopPath;
     QSet<QString> FLoaded;
+    QString FLastSelected; // the folder the last Change reported
     // Rows arrive and get sorted after a folder was selected; until the user scrolls, the view
     // follows the selected folder.
     bool FScrollPending = false;
