@@ -41,10 +41,10 @@ protected:
 
     // Runs Execute; the action runs once the dialog is shown and must close it.
     bool Run(QString& dir, const std::function<void(TShellDirDialog&)>& action, bool fileView = false,
-             bool hidden = true, const QString& homeDir = QString()) {
+             bool hidden = true, const QString& homeDir = QString(), bool zipAsFiles = true) {
         TShellDirDialog* dialog = FDialog.get();
         WhenModal([dialog](QWidget* w) { return w == dialog; }, [dialog, action](QWidget*) { action(*dialog); });
-        return FDialog->Execute("Pick", hidden, fileView, true, homeDir, dir);
+        return FDialog->Execute("Pick", hidden, fileView, zipAsFiles, homeDir, dir);
     }
 
     QString Field() const { return FDialog->cbxSelectedDir->currentText(); }
@@ -313,24 +313,32 @@ TEST_F(ShellDirDialogTest, HiddenFoldersAndFilesShowOnlyWhenAskedFor) {
     }
 }
 
-TEST_F(ShellDirDialogTest, ArchivesAreFilesNeverFolders) {
+TEST_F(ShellDirDialogTest, ArchivesAreFilesOrFoldersButNeverBoth) {
     const QString site = Make("site");
     Make("site/pages");
     WriteFileBytes(site + "/backup.zip", "PK");
-    QString dir = site;
-    QStringList folders, files;
-    FDialog->cbxFiles->setChecked(true);
-    Run(
-        dir,
-        [&](TShellDirDialog& d) {
-            folders = TreeChildren(site);
-            WaitFor([&] { return !d.ShellListView->FileNames().isEmpty(); });
-            files = d.ShellListView->FileNames();
-            d.reject();
-        },
-        true);
-    EXPECT_EQ(folders, QStringList{"pages"});
-    EXPECT_EQ(files, QStringList{"backup.zip"});
+    WriteFileBytes(site + "/index.html", "x");
+    for (bool zipAsFiles : {true, false}) {
+        QString dir = site;
+        QStringList folders, files;
+        FDialog->cbxFiles->setChecked(true);
+        Run(
+            dir,
+            [&](TShellDirDialog& d) {
+                folders = TreeChildren(site);
+                WaitFor([&] { return !d.ShellListView->FileNames().isEmpty(); });
+                files = d.ShellListView->FileNames();
+                d.reject();
+            },
+            true, true, QString(), zipAsFiles);
+        if (zipAsFiles) {
+            EXPECT_EQ(folders, QStringList{"pages"});
+            EXPECT_EQ(files, (QStringList{"backup.zip", "index.html"}));
+        } else {
+            EXPECT_EQ(folders, (QStringList{"pages", "backup.zip"})); // folders first, like the model sorts
+            EXPECT_EQ(files, QStringList{"index.html"});
+        }
+    }
 }
 
 TEST_F(ShellDirDialogTest, FolderShortcutShowsItsTargetAndOkReturnsIt) {
