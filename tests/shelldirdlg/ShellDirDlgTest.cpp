@@ -11,13 +11,13 @@
 #include <memory>
 
 #include "DialogDriver.h"
-#include "ShortcutFile.h"
 #include "dialogs/DirComboBox.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellFolders.h"
 #include "dialogs/ShellListView.h"
 #include "dialogs/ShellTreeView.h"
 #include "ini/IniFile.h"
+#include "support/ShellLinkWriter.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -344,7 +344,7 @@ TEST_F(ShellDirDialogTest, ArchivesAreFilesOrFoldersButNeverBoth) {
 TEST_F(ShellDirDialogTest, FolderShortcutShowsItsTargetAndOkReturnsIt) {
     const QString target = Make("real/target");
     const QString shortcut = Make("links/shortcut");
-    WriteFileBytes(shortcut + "/target.lnk", ShortcutFileBytes(target.toLocal8Bit()));
+    WriteFileBytes(shortcut + "/target.lnk", ShellLinkBytes({target.toLocal8Bit(), {}, {}}));
     QString dir = FHome.filePath("links");
     QString field;
     EXPECT_TRUE(Run(dir, [&](TShellDirDialog& d) {

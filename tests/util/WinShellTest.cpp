@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "QStringPrinter.h"
-#include "ShellLinkWriter.h"
+#include "support/ShellLinkWriter.h"
 #include "support/TestEnv.h"
 
 namespace {

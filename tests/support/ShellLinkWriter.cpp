@@ -1,4 +1,4 @@
-#include "ShellLinkWriter.h"
+#include "support/ShellLinkWriter.h"
 
 #include <QtEndian>
 
