@@ -1,0 +1,118 @@
+#include "SourceMessages.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+// Replaces every match by the text that replacement makes of it, followed by as many line feeds as
+// the match held, so that the lines after it keep their numbers.
+QString Substitute(const QString& code, const QRegularExpression& pattern,
+                   const std::function<QString(const QRegularExpressionMatch&)>& replacement) {
+    QString result;
+    qsizetype done = 0;
+    for (auto it = pattern.globalMatch(code); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString replaced = replacement(match);
+        result += QStringView(code).mid(done, match.capturedStart() - done);
+        result += replaced;
+        result +=
+            QString(match.captured().count(QLatin1Char('\n')) - replaced.count(QLatin1Char('\n')), QLatin1Char('\n'));
+        done = match.capturedEnd();
+    }
+    result += QStringView(code).mid(done);
+    return result;
+}
+
+QString ReplaceCalls(const QString& code, const QString& pattern, const QString& keyword) {
+    return Substitute(code, QRegularExpression(pattern),
+                      [&keyword](const QRegularExpressionMatch&) { return keyword + QLatin1Char('('); });
+}
+
+// TranslateIn(<domain>, → the domain's keyword; Translate( → the default keyword.
+QString RouteLibraryCalls(QString code) {
+    code = ReplaceCalls(code, QStringLiteral(R"(\bTranslateIn\s*\(\s*DialogsDomain\s*,)"), DialogsKeyword);
+    code = ReplaceCalls(code, QStringLiteral(R"(\bTranslateIn\s*\(\s*DefaultDomain\s*,)"), DefaultKeyword);
+    return ReplaceCalls(code, QStringLiteral(R"(\bTranslate\s*\()"), DefaultKeyword);
+}
+
+// Helpers that hand their text straight to one domain, as `QString Tr(const char* text) { return ...`.
+QString RouteHelpers(QString code) {
+    static const QRegularExpression helper(QStringLiteral(R"(QString\s+(\w+)\s*\(\s*const\s+char\s*\*\s*\w+\s*\)\s*)"
+                                                          R"(\{\s*return\s+(%1|%2)\s*\()")
+                                               .arg(DefaultKeyword, DialogsKeyword));
+    QMap<QString, QString> helpers;
+    for (auto it = helper.globalMatch(code); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        helpers.insert(match.captured(1), match.captured(2));
+    }
+    for (auto it = helpers.cbegin(); it != helpers.cend(); ++it)
+        code = ReplaceCalls(code, QStringLiteral(R"(\b%1\s*\()").arg(it.key()), it.value());
+    return code;
+}
+
+// QStringLiteral("a" "b") → "a" "b", so that the literal is the keyword's own argument.
+QString UnwrapLiterals(const QString& code) {
+    static const QString literal = QStringLiteral(R"("(?:[^"\\\n]|\\.)*")");
+    static const QRegularExpression wrapped(
+        QStringLiteral(R"(\b(?:QStringLiteral|QLatin1String|QLatin1StringView|QStringView|QString::fromUtf8|)"
+                       R"(QString::fromLatin1|QString)\s*\(\s*(%1(?:\s*%1)*)\s*\))")
+            .arg(literal));
+    return Substitute(code, wrapped, [](const QRegularExpressionMatch& match) { return match.captured(1); });
+}
+
+} // namespace
+
+QString RouteTranslationCalls(const QString& code) {
+    return UnwrapLiterals(RouteHelpers(RouteLibraryCalls(code)));
+}
+
+QStringList SourceFiles(const QString& root, const QString& dir) {
+    QStringList files;
+    const QDir base(root);
+    QDirIterator it(base.filePath(dir), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << base.relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+ExtractedMessages ExtractMessages(const QString& root, const QStringList& files, const QStringList& keywords) {
+    ExtractedMessages result;
+    QTemporaryDir work;
+    const QDir source(root), target(work.path());
+    for (const QString& file : files) {
+        QFile in(source.filePath(file));
+        QFile out(target.filePath(file));
+        if (!in.open(QIODevice::ReadOnly) || !target.mkpath(QFileInfo(file).path()) ||
+            !out.open(QIODevice::WriteOnly)) {
+            result.error = QStringLiteral("cannot copy ") + file;
+            return result;
+        }
+        out.write(RouteTranslationCalls(QString::fromUtf8(in.readAll())).toUtf8());
+    }
+    for (const QString& keyword : keywords) {
+        QProcess xgettext;
+        xgettext.setWorkingDirectory(work.path());
+        xgettext.start(QStringLiteral(ZANDREL_XGETTEXT),
+                       QStringList{QStringLiteral("--language=C++"), QStringLiteral("--from-code=UTF-8"),
+                                   QStringLiteral("--keyword"), QStringLiteral("--keyword=") + keyword,
+                                   QStringLiteral("--omit-header"), QStringLiteral("--force-po"),
+                                   QStringLiteral("--no-wrap"), QStringLiteral("--output=-")} +
+                           files);
+        if (!xgettext.waitForFinished(60000) || xgettext.exitStatus() != QProcess::NormalExit ||
+            xgettext.exitCode() != 0) {
+            result.error = QStringLiteral("xgettext failed: ") + QString::fromUtf8(xgettext.readAllStandardError());
+            return result;
+        }
+        result.byKeyword.insert(keyword, ParsePo(QString::fromUtf8(xgettext.readAllStandardOutput())));
+    }
+    return result;
+}
