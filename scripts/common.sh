@@ -5,7 +5,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 BUILD_PACKAGES=(
     cmake ninja-build g++ ccache pkg-config gettext
-    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins liblnk-dev
+    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n liblnk-dev
     fonts-liberation locales
 )
 TEST_PACKAGES=(

@@ -2,6 +2,7 @@
 #include "app/VersionRecord.h"
 #include "app/ZandrelApplication.h"
 #include "dialogs/ShellDirDlg.h"
+#include "i18n/ToolkitTranslation.h"
 #include "i18n/Translation.h"
 #include "main/Coder.h"
 #include "main/HauptForm.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     InitTranslation(ProgramDir);
 
     ZandrelApplication app(argc, argv);
+    InstallToolkitTranslations(app);
     auto mainForm = std::make_unique<THauptForm>();
     auto dirDialog = std::make_unique<TShellDirDialog>();
     ShellDirDialog = dirDialog.get();

@@ -5,6 +5,7 @@
 
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/ShellDirDlg.h"
+#include "i18n/ToolkitTranslation.h"
 #include "i18n/Translation.h"
 #include "main/HauptForm.h"
 #include "support/TestEnv.h"
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -73,6 +75,8 @@ std::function<void(QWidget*)> CollectAndClose(const QString& name, WindowTexts& 
 // the questions of that dialog's folder commands and the message boxes of every kind.
 WindowTexts TextsIn(const char* language, const QString& startDir) {
     ScopedEnv languageVariable("LANGUAGE", language);
+    // Qt's own texts (standard buttons) in the language, as the program loads them at start.
+    std::unique_ptr<QTranslator> toolkit(InstallToolkitTranslations(*QCoreApplication::instance(), QLocale(language)));
     WindowTexts texts;
     auto form = std::make_unique<THauptForm>();
     auto dirDialog = std::make_unique<TShellDirDialog>();
