@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyleOptionButton>
 #include <QSvgRenderer>
 
 #include <memory>
@@ -53,6 +54,39 @@ QPixmap RenderIcon(const QString& file, int size, qreal ratio) {
     painter.end();
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
+}
+
+// Breaks a line at spaces so that every piece fits the width; a word wider than that stands alone.
+QStringList WrapLine(const QString& line, const QFontMetrics& metrics, int width) {
+    QStringList lines;
+    QString current;
+    for (const QString& word : line.split(QLatin1Char(' '))) {
+        const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+        if (!current.isEmpty() && metrics.size(Qt::TextShowMnemonic, longer).width() > width) {
+            lines.append(current);
+            current = word;
+        } else {
+            current = longer;
+        }
+    }
+    lines.append(current);
+    return lines;
+}
+
+// The check box draws the lines it is given but breaks none itself: the text is broken here to
+// the width beside the indicator.
+QString WrappedCheckBoxText(const QCheckBox* box, const QString& text) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.rect = QRect(QPoint(0, 0), box->size());
+    option.text = text;
+    const int width = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+    const QFontMetrics metrics(box->font());
+    QStringList lines;
+    for (const QString& line :
+         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n')))
+        lines += WrapLine(line, metrics, width);
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -148,7 +182,7 @@ int TSelectDialog::Execute(QPoint APos, const QString& ATitle, const QString& AC
         cbOption->hide();
     } else {
         cbOption->setGeometry(layout.option);
-        cbOption->setText(AOption);
+        cbOption->setText(WrappedCheckBoxText(cbOption, AOption));
         if (PreSelection > 0)
             cbOption->setChecked(PreSelection & OptionBit);
         cbOption->show();

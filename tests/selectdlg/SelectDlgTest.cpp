@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -213,6 +214,43 @@ TEST_F(SelectDlg, WideThreeLineMessageWidensAndHeightensTheDialog) {
     EXPECT_EQ(client, QSize(measured + 60, 78 + 2 * 13));
     EXPECT_EQ(lastRight, client.width() - 10);
     EXPECT_EQ(text, QStringLiteral("Short\n") + wide + QStringLiteral("\nx"));
+}
+
+TEST_F(SelectDlg, OptionTextWrapsBesideTheIndicator) {
+    const QString longWord = QString(80, QLatin1Char('W'));
+    const struct {
+        const char* name;
+        QString option;
+        bool wraps;
+    } cases[] = {
+        {"fits", QStringLiteral("&Remember"), false},
+        {"long", QStringLiteral("Do the &same for all the other folders that are chosen for deletion in this run"),
+         true},
+        {"word wider than the box", QStringLiteral("Keep ") + longWord + QStringLiteral(" too"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Request r;
+        r.option = c.option;
+        QString text;
+        int room = 0;
+        QFont font;
+        RunSelect(r, [&](TSelectDialog* d) {
+            text = d->cbOption->text();
+            QStyleOptionButton option;
+            option.initFrom(d->cbOption);
+            option.text = text;
+            room = d->cbOption->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, d->cbOption).width();
+            font = d->cbOption->font();
+            d->close();
+        });
+        EXPECT_EQ(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')), c.option);
+        EXPECT_EQ(text.contains(QLatin1Char('\n')), c.wraps) << text.toStdString();
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (line != longWord) {
+                EXPECT_LE(QFontMetrics(font).size(Qt::TextShowMnemonic, line).width(), room) << line.toStdString();
+            }
+    }
 }
 
 TEST_F(SelectDlg, TitleIsReplacedEvenByAnEmptyOne) {
