@@ -39,7 +39,8 @@ QString StoredTarget(liblnk_file_t* file) {
 }
 
 bool IsRootOrEmpty(const QString& path) {
-    return path.isEmpty() || QDir(path).isRoot();
+    // "/." or "/x/.." name the root as well; QDir takes them as they are written.
+    return path.isEmpty() || QDir(QDir::cleanPath(QDir(path).absolutePath())).isRoot();
 }
 
 int MoveToTrash(const QString& path) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -113,6 +114,11 @@ TEST(FileOperationDelete, FailuresGiveNonZero) {
         EXPECT_NE(FileOperationDelete("", undo, false), 0);
     }
     EXPECT_NE(FileOperationDelete("/", true, false), 0);
+    // Written another way the root is refused too. The folder does not exist, so a missing refusal
+    // shows as "not found" and deletes nothing.
+    for (const QString& root :
+         {QStringLiteral("/no-such-zandrel-folder/.."), QStringLiteral("/no-such-zandrel-folder/../.")})
+        EXPECT_EQ(FileOperationDelete(root, false, false), EINVAL) << root.toStdString();
     QDir::setCurrent(oldCurrent);
     EXPECT_TRUE(QFileInfo::exists(home.filePath("cwd/canary")));
     EXPECT_TRUE(QFileInfo::exists(home.filePath("file.txt")));
