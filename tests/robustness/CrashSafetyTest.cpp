@@ -1,6 +1,7 @@
 // A writer killed at any moment leaves its settings file whole: the old generation or a new one,
 // never a mixture or a truncated file.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -36,10 +37,35 @@ int GenerationOf(const QString& fileName) {
     return ini.ReadInteger("Config", "Generation", -1);
 }
 
+struct WriterTiming {
+    int startMs;      // until the first generation is whole
+    int generationMs; // for each further one
+};
+
+// How long the writer takes in this build (a sanitizer build is several times slower).
+WriterTiming MeasureWriter(const QString& fileName) {
+    QProcess writer;
+    QElapsedTimer timer;
+    timer.start();
+    writer.start(ZANDREL_SETTINGS_WRITER, {fileName, "1"});
+    QList<qint64> done;
+    while (done.size() < 4 && writer.waitForReadyRead(60000)) {
+        while (writer.canReadLine() && writer.readLine().size() > 0)
+            done << timer.elapsed();
+    }
+    writer.kill();
+    writer.waitForFinished();
+    if (done.size() < 4)
+        return {0, 0};
+    return {int(done[0]), int((done[3] - done[0]) / 3)};
+}
+
 TEST(CrashSafety, SettingsFileIsOldOrNewAfterEveryKill) {
     QTemporaryDir dir;
     const QString fileName = dir.filePath("zandrel.ini");
     WriteFileBytes(fileName, GenerationBytes(0));
+    const WriterTiming timing = MeasureWriter(dir.filePath("timing.ini"));
+    ASSERT_GT(timing.startMs, 0) << "the writer wrote nothing";
     QRandomGenerator random(20241220);
 
     int generation = 0, roundsWithoutNewGeneration = 0;
@@ -47,7 +73,8 @@ TEST(CrashSafety, SettingsFileIsOldOrNewAfterEveryKill) {
         QProcess writer;
         writer.start(ZANDREL_SETTINGS_WRITER, {fileName, QString::number(generation + 1)});
         ASSERT_TRUE(writer.waitForStarted());
-        QThread::usleep(5000 + random.bounded(75000));
+        // From before the first write is whole to a few writes later.
+        QThread::msleep(timing.startMs / 2 + random.bounded(timing.startMs / 2 + 2 * timing.generationMs + 1));
         ::kill(pid_t(writer.processId()), SIGKILL);
         ASSERT_TRUE(writer.waitForFinished());
         ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << "round " << round << ": the writer ended by itself";

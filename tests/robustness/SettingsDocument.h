@@ -6,5 +6,5 @@ class TMemIniFile;
 // apart as one whole generation or a mixture of two.
 void FillSettings(TMemIniFile& ini, int generation);
 
-constexpr int SettingsSections = 200;
+constexpr int SettingsSections = 100;
 constexpr int SettingsKeysPerSection = 40;

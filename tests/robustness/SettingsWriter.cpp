@@ -1,6 +1,7 @@
 // Writes its settings file over and over, as the program does at its end, until it is killed:
 //   SettingsWriter <file> <first generation>
-// The document is read once; each round changes every value and writes the whole file back.
+// The document is read once; each round changes every value, writes the whole file back and
+// prints the generation written.
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
     for (int generation = std::atoi(argv[2]);; ++generation) {
         FillSettings(ini, generation);
         ini.UpdateFile();
+        std::printf("%d\n", generation);
+        std::fflush(stdout);
     }
 }

@@ -1,0 +1,35 @@
+// An address of 100,000 characters is coded and wrapped quickly, and decodes back whole.
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include "main/Coder.h"
+
+namespace {
+
+QString Decode(const QString& coded) {
+    const QStringList numbers = coded.split(':');
+    const int key = numbers.first().toInt();
+    QString text;
+    for (qsizetype i = 1; i < numbers.size(); ++i)
+        text += QChar(char16_t(numbers[i].toInt() ^ key));
+    return text;
+}
+
+TEST(LongAddress, HundredThousandCharactersAreCodedFastAndRight) {
+    QString address;
+    QRandomGenerator random(99);
+    while (address.size() < 100000)
+        address += QChar(char16_t(0x20 + random.bounded(0xD000)));
+    QElapsedTimer timer;
+    timer.start();
+    const QString coded = CodeAddress(address, 201);
+    const QString fragment = AddressFragment(QStringLiteral("Mail me"), coded);
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_LT(elapsed, 1000) << "ms"; // linear: a few milliseconds; quadratic work would take many seconds
+    EXPECT_TRUE(fragment.contains(coded));
+    EXPECT_EQ(Decode(coded), address);
+}
+
+} // namespace
