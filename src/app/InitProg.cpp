@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <clocale>
+#include <ctime>
 #include <filesystem>
+#include <langinfo.h>
 #include <system_error>
 
 QString ProgramFile;
@@ -49,6 +52,25 @@ void InitUserPaths(QString& AppPath, QString& UserPath) {
     UserPath = documents.isEmpty() ? QString() : DirectoryWithDelimiter(documents);
 }
 
+QString ShortDateText(const QDate& date) {
+    if (!date.isValid())
+        return QString();
+    const locale_t timeLocale = ::newlocale(LC_TIME_MASK, "", locale_t(nullptr));
+    if (timeLocale == locale_t(nullptr))
+        return QLocale::system().toString(date, QLocale::ShortFormat);
+    std::tm fields = {};
+    fields.tm_year = date.year() - 1900;
+    fields.tm_mon = date.month() - 1;
+    fields.tm_mday = date.day();
+    fields.tm_wday = date.dayOfWeek() % 7;
+    fields.tm_yday = date.dayOfYear() - 1;
+    char buffer[128];
+    const size_t length = ::strftime_l(buffer, sizeof buffer, "%x", &fields, timeLocale);
+    ::freelocale(timeLocale);
+    return length > 0 ? QString::fromLocal8Bit(buffer, qsizetype(length))
+                      : QLocale::system().toString(date, QLocale::ShortFormat);
+}
+
 QString SettingsFileName(const QString& appPath) {
     return CombineFileName(appPath, ProgramName, QStringLiteral("ini"));
 }
@@ -68,7 +90,7 @@ void InitVersionStringsFrom(const QString& executable, const QString& title, con
     ProgVersName = VersionInfo.InternalName;
     ProgVers = QStringLiteral(" (") + VersionInfo.Comments + QLatin1Char(')');
     const QDateTime modified = QFileInfo(executable).lastModified();
-    ProgVersDate = modified.isValid() ? QLocale::system().toString(modified.date(), QLocale::ShortFormat) : QString();
+    ProgVersDate = modified.isValid() ? ShortDateText(modified.date()) : QString();
 }
 
 void InitVersionStrings(const QString& title, const QString& fallbackVersion, const QString& fallbackCopyright,

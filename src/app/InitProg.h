@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QDate;
+
 // The running executable, recorded at module start-up before any window exists:
 extern QString ProgramFile; // full path of the executable
 extern QString ProgramDir;  // its directory, with trailing path delimiter
@@ -23,6 +25,10 @@ void InitUserPaths(QString& AppPath, QString& UserPath);
 
 // The settings file in the folder: ProgramName with ".ini" unless the name has a "." of its own.
 QString SettingsFileName(const QString& appPath);
+
+// The date in the user's short date format: the one of the environment's time locale (LC_ALL,
+// LC_TIME, LANG), as "date +%x" writes it; Qt's short format of the locale where that is missing.
+QString ShortDateText(const QDate& date);
 
 // Reads the version record of ProgramFile into VersionInfo, with the fallbacks for a file without
 // one, and fills the program name, the version suffix " (Version x.y.z)" and the file's date.

@@ -85,9 +85,34 @@ TEST(InitVersionStrings, TakesNameVersionAndDateFromTheProgram) {
     const VersionStrings s = VersionStringsOf(Program);
     EXPECT_EQ(s.name, QStringLiteral("Zandrel"));
     EXPECT_EQ(s.vers, QStringLiteral(" (Version 2.0.0)"));
-    EXPECT_EQ(s.date, QLocale::system().toString(QFileInfo(Program).lastModified().date(), QLocale::ShortFormat));
+    EXPECT_EQ(s.date, ShortDateText(QFileInfo(Program).lastModified().date()));
     EXPECT_EQ(VersionInfo.Comments, QStringLiteral("Version 2.0.0"));
     EXPECT_EQ(VersionInfo.Copyright, QStringLiteral(ZANDREL_COPYRIGHT));
+}
+
+TEST(ShortDateText, FollowsTheUsersTimeLocale) {
+    struct Case {
+        const char* all;
+        const char* time;
+        const char* lang;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8", "", "C.UTF-8", "20.12.2024"},
+        {"", "de_DE.UTF-8", "C.UTF-8", "20.12.2024"},
+        {"", "", "de_DE.UTF-8", "20.12.2024"},
+        {"C.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", "12/20/24"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv all("LC_ALL", c.all);
+        ScopedEnv time("LC_TIME", c.time);
+        ScopedEnv lang("LANG", c.lang);
+        EXPECT_EQ(ShortDateText(QDate(2024, 12, 20)), QString::fromUtf8(c.expected))
+            << c.all << " / " << c.time << " / " << c.lang;
+    }
+    ScopedEnv all("LC_ALL", "xx_NOWHERE.UTF-8");
+    EXPECT_FALSE(ShortDateText(QDate(2024, 12, 20)).isEmpty()) << "an unknown locale still gives a date";
+    EXPECT_TRUE(ShortDateText(QDate()).isEmpty());
 }
 
 TEST(InitVersionStrings, WithoutARecordTheFallbacksApply) {
