@@ -271,6 +271,18 @@ TEST_F(HauptFormTest, ManualComesFromTheWorkingDirectoryOnly) {
         auto form = OpenForm();
         EXPECT_EQ(form->meHelp->toPlainText(), QStringLiteral("First line\nSecond line, rather long\n"));
     }
+    {
+        // The text cannot be changed, but it can be selected and copied.
+        auto form = OpenForm();
+        form->pcMain->setCurrentWidget(form->tsHelp);
+        form->meHelp->setFocus();
+        QTest::keyClicks(form->meHelp, QStringLiteral("typed"));
+        QTest::keyClick(form->meHelp, Qt::Key_Delete);
+        EXPECT_EQ(form->meHelp->toPlainText(), QStringLiteral("First line\nSecond line, rather long\n"));
+        QTest::keyClick(form->meHelp, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form->meHelp, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(Clipboard(), QStringLiteral("First line\nSecond line, rather long\n"));
+    }
     // Beside the program, or anywhere else than the working directory, it is not found.
     QDir(workPath()).mkdir(QStringLiteral("elsewhere"));
     QDir::setCurrent(workPath(QStringLiteral("elsewhere")));
