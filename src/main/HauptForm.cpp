@@ -38,7 +38,6 @@ const QString FallbackVersion = QStringLiteral(" Vers. 2.0");
 constexpr int VersionParts = 3;
 constexpr int HistoryLimit = 15;
 constexpr int ClientWidth = 341, ClientHeight = 261;
-constexpr int MinImageSize = 10, MaxImageSize = 1000;
 
 QFont WindowFont() {
     QFont font;
@@ -65,7 +64,7 @@ THistoryCombo* NewHistoryCombo(QWidget* parent, const QRect& place) {
 
 QSpinBox* NewSizeSpinner(QWidget* parent, int value, const QRect& place) {
     auto* spinner = new QSpinBox(parent);
-    spinner->setRange(MinImageSize, MaxImageSize);
+    spinner->setRange(MinSpinValue, MaxSpinValue);
     spinner->setValue(value);
     spinner->setGeometry(place);
     return spinner;
