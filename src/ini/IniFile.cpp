@@ -48,8 +48,10 @@ QString Fold(const QString& name) {
     return name.toCaseFolded();
 }
 
+// A byte-order mark inside the text (files joined together) counts as blank: written back at the
+// start of a file it would turn into the file's mark and change how the file reads.
 bool IsBlank(QChar c) {
-    return c.unicode() <= 0x20;
+    return c.unicode() <= 0x20 || c.unicode() == 0xFEFF;
 }
 
 QString TrimLine(const QString& s) {

@@ -4,6 +4,8 @@
 // back gives the same bytes even around unpaired surrogates.
 #include "ini/TextCodec.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 const QByteArray Utf8Mark("\xEF\xBB\xBF", 3);
@@ -98,17 +100,24 @@ QByteArray EncodeUtf16(const QString& text, bool bigEndian) {
     return bytes;
 }
 
+// UTF-8 to text, keeping a U+FEFF at the start: QString::fromUtf8 would drop it, and the text
+// would no longer write back to the same bytes.
+QString DecodeUtf8(const char* data, qsizetype size) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(data, size));
+}
+
 } // namespace
 
 DecodedText DecodeText(const QByteArray& bytes) {
     if (bytes.startsWith(Utf8Mark))
-        return {QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3), TextEncoding::Utf8Bom};
+        return {DecodeUtf8(bytes.constData() + 3, bytes.size() - 3), TextEncoding::Utf8Bom};
     if (bytes.startsWith(Utf16LeMark))
         return {DecodeUtf16(bytes, 2, false), TextEncoding::Utf16LeBom};
     if (bytes.startsWith(Utf16BeMark))
         return {DecodeUtf16(bytes, 2, true), TextEncoding::Utf16BeBom};
     if (IsValidUtf8(bytes))
-        return {QString::fromUtf8(bytes), TextEncoding::Utf8};
+        return {DecodeUtf8(bytes.constData(), bytes.size()), TextEncoding::Utf8};
     return {DecodeWindows1252(bytes), TextEncoding::Windows1252};
 }
 

@@ -176,6 +176,18 @@ TEST_F(IniFileTest, ADeletedKeyDoesNotComeBackFromALaterCopy) {
     EXPECT_EQ(ReadFileBytes(file), QByteArray("[A]\r\nk=4\r\n\r\n"));
 }
 
+// Files joined together leave byte-order marks inside the text: such a mark reads as blank, so a
+// section behind it is found, and the file reads the same after it has been written back.
+TEST_F(IniFileTest, AStrayByteOrderMarkInsideTheTextIsBlank) {
+    const QString file = write("\r\n\xEF\xBB\xBF[Config]\r\nHint=x\r\n");
+    {
+        TMemIniFile ini(file);
+        EXPECT_EQ(ini.ReadString("Config", "Hint", "missing"), "x");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadFileBytes(file), QByteArray("[Config]\r\nHint=x\r\n\r\n"));
+}
+
 struct HostileCase {
     const char* name;
     QString section;

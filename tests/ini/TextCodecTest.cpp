@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"surrogateIsNoUtf8", QByteArray("\xED\xA0\x80"), QString::fromUtf8("í\u00A0€"),
                    TextEncoding::Windows1252},
         DecodeCase{"cutSequenceIsNoUtf8", QByteArray("a\xE2\x82"), QString::fromUtf8("aâ‚"), TextEncoding::Windows1252},
-        DecodeCase{"fourByteUtf8", QByteArray("\xF0\x9F\x98\x80"), QString::fromUtf8("😀"), TextEncoding::Utf8}),
+        DecodeCase{"fourByteUtf8", QByteArray("\xF0\x9F\x98\x80"), QString::fromUtf8("😀"), TextEncoding::Utf8},
+        DecodeCase{"secondMarkIsText", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx"),
+                   QString(QChar(0xFEFF)) + QLatin1Char('x'), TextEncoding::Utf8Bom}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(EncodeTextTest, WritesTheMarkOfTheEncoding) {
