@@ -34,7 +34,8 @@ bool WellFormed(const QByteArray& bytes, TextEncoding encoding) {
     case TextEncoding::Utf8:
         return true;
     case TextEncoding::Utf8Bom: {
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
         const QString text = decoder.decode(bytes.mid(3));
         return !decoder.hasError();
     }
@@ -56,8 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(first.text.size() == bytes.size()); // one character per byte
 
     const QByteArray encoded = EncodeText(first.text, first.encoding);
-    if (WellFormed(bytes, first.encoding))
-        FUZZ_CHECK(encoded == bytes);
+    if (first.encoding != TextEncoding::Windows1252) {
+        if (WellFormed(bytes, first.encoding))
+            FUZZ_CHECK(encoded == bytes);
+        else // a broken sequence shows as a replacement character, it is not dropped unseen
+            FUZZ_CHECK(first.text.contains(QChar(QChar::ReplacementCharacter)));
+    }
     const DecodedText second = DecodeText(encoded);
     FUZZ_CHECK(second.text == first.text);
     const TextEncoding expected = first.encoding == TextEncoding::Windows1252 ? TextEncoding::Utf8 : first.encoding;
