@@ -100,10 +100,12 @@ QByteArray EncodeUtf16(const QString& text, bool bigEndian) {
     return bytes;
 }
 
-// UTF-8 to text, keeping a U+FEFF at the start: QString::fromUtf8 would drop it, and the text
-// would no longer write back to the same bytes.
+// UTF-8 to text, keeping a U+FEFF at the start (QString::fromUtf8 would drop it, and the text
+// would no longer write back to the same bytes). Stateless: a sequence cut off at the end of the
+// file becomes a replacement character instead of vanishing.
 QString DecodeUtf8(const char* data, qsizetype size) {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     return decoder(QByteArrayView(data, size));
 }
 
