@@ -19,6 +19,8 @@ QVariant TShellFolderModel::headerData(int section, Qt::Orientation orientation,
     return QFileSystemModel::headerData(section, orientation, role);
 }
 
+void TShellFolderModel::sort(int, Qt::SortOrder) {}
+
 TShellFilterProxy::TShellFilterProxy(QObject* parent) : QSortFilterProxyModel(parent) {
     FCollator.setNumericMode(true);
     FCollator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -97,7 +99,15 @@ bool TShellFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& rig
         return FCollator.compare(files->type(left), files->type(right)) < 0;
     case 3:
         return files->lastModified(left) < files->lastModified(right);
-    default:
+    default: {
+        // Folders before files; only asked where both can be listed, as it is dear on large folders.
+        const bool mixed = (FTypes & otFolders) && ((FTypes & otNonFolders) || FShowZip);
+        if (mixed) {
+            const bool leftIsDir = files->isDir(left);
+            if (leftIsDir != files->isDir(right))
+                return leftIsDir;
+        }
         return FCollator.compare(files->fileName(left), files->fileName(right)) < 0;
+    }
     }
 }

@@ -10,12 +10,16 @@ enum TShellObjectType { otFolders = 1, otNonFolders = 2, otHidden = 4, otHiddenS
 using TShellObjectTypes = unsigned;
 
 // The file-system model behind the folder tree and the file list: every entry, not watched (the
-// views re-read on demand), names editable, column titles in the dialogs' language.
+// views re-read on demand), names editable, column titles in the dialogs' language. The model
+// keeps its rows as they were read; the views sort in their proxies.
 class TShellFolderModel : public QFileSystemModel {
     Q_OBJECT
 public:
     explicit TShellFolderModel(QObject* parent = nullptr);
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Does nothing: the model's own sort re-sorts every folder read so far whenever one folder
+    // gains entries, which stalls the window on large folders.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 };
 
 // Picks what one view shows of the model. Hidden entries are the dot-entries; special files

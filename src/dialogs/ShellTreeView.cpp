@@ -32,6 +32,8 @@ bool IsBelowOrSame(const QString& path, const QString& top) {
 TShellTreeView::TShellTreeView(QWidget* parent) : QTreeView(parent) {
     FProxy = new TShellFilterProxy(this);
     FProxy->SetObjectTypes(otFolders);
+    FProxy->SetSortable(true);
+    FProxy->sort(0, Qt::AscendingOrder);
     CreateModel();
     setModel(FProxy);
     for (int column = 1; column < 4; ++column)

@@ -41,6 +41,7 @@ TEST(ShellDirDlgLook, DISABLED_OpenAndTypeOnTwentyThousandSubfolders) {
     TShellDirDialog dialog;
     QElapsedTimer clock;
     qint64 shownAfter = 0, loadedAfter = 0, settleStall = 0, typingStall = 0, slowestKey = 0;
+    qint64 refreshedAfter = 0, refreshStall = 0;
     QString slowestText;
     WhenModal([&](QWidget* w) { return w == &dialog; },
               [&](QWidget*) {
@@ -69,6 +70,18 @@ TEST(ShellDirDlgLook, DISABLED_OpenAndTypeOnTwentyThousandSubfolders) {
                       WaitFor([] { return false; }, 30);
                   }
                   typingStall = meter.Longest();
+                  // F5 on the big folder while it is expanded: the tree reads it again.
+                  dialog.ShellTreeView->SetPath(big);
+                  {
+                      StallMeter refresh;
+                      QElapsedTimer again;
+                      again.start();
+                      dialog.ShellTreeView->Refresh();
+                      WaitFor([&] { return dialog.ShellTreeView->IsDirectoryLoaded(big); }, 20000);
+                      refreshedAfter = again.elapsed();
+                      WaitFor([] { return false; }, 500);
+                      refreshStall = refresh.Longest();
+                  }
                   dialog.reject();
               });
     QString dir = big;
@@ -77,7 +90,8 @@ TEST(ShellDirDlgLook, DISABLED_OpenAndTypeOnTwentyThousandSubfolders) {
     std::cout << "Execute until shown: " << shownAfter << " ms; 20000 folders read after " << loadedAfter
               << " ms; longest stall while the tree sorts them: " << settleStall
               << " ms; longest stall while typing: " << typingStall << " ms; slowest key " << slowestKey << " ms at \""
-              << slowestText.toStdString() << "\"" << std::endl;
+              << slowestText.toStdString() << "\"; read again by a refresh after " << refreshedAfter
+              << " ms, longest stall then " << refreshStall << " ms" << std::endl;
 }
 
 TEST(ShellDirDlgLook, DISABLED_Pictures) {

@@ -283,6 +283,28 @@ TEST_F(ShellDirDialogTest, F5RereadsTheSelectedFolderShiftF5DoesNot) {
     EXPECT_EQ(afterF5, (QStringList{"new", "old"}));
 }
 
+TEST_F(ShellDirDialogTest, TreeAndListSortByNameWithoutRegardToCase) {
+    const QString site = Make("site");
+    for (const char* name : {"beta", "Alpha", "gamma", "Delta"})
+        Make(QStringLiteral("site/") + name);
+    for (const char* name : {"zeta.html", "Index.html", "about.html"})
+        WriteFileBytes(site + "/" + name, "x");
+    QString dir = site;
+    QStringList folders, files;
+    FDialog->cbxFiles->setChecked(true);
+    Run(
+        dir,
+        [&](TShellDirDialog& d) {
+            folders = TreeChildren(site);
+            WaitFor([&] { return d.ShellListView->FileNames().size() == 3; });
+            files = d.ShellListView->FileNames();
+            d.reject();
+        },
+        true);
+    EXPECT_EQ(folders, (QStringList{"Alpha", "beta", "Delta", "gamma"}));
+    EXPECT_EQ(files, (QStringList{"about.html", "Index.html", "zeta.html"}));
+}
+
 TEST_F(ShellDirDialogTest, HiddenFoldersAndFilesShowOnlyWhenAskedFor) {
     const QString site = Make("site");
     Make("site/.cache");
@@ -500,6 +522,20 @@ TEST_F(ShellDirDialogTest, StoredTopOfZeroCentresTheWindow) {
     FDialog->move(3, 3);
     FDialog->LoadFromIni(ini, "DirDialog");
     EXPECT_EQ(FDialog->pos(), centred);
+}
+
+TEST_F(ShellDirDialogTest, SettingsThatCannotBeWrittenAreReportedAtTheEnd) {
+    const QString ini = FHome.filePath("no/such/folder/dialog.ini");
+    FDialog->LoadFromIni(ini, "DirDialog");
+    QString message;
+    WhenModal([](QWidget*) { return true; },
+              [&message](QWidget* box) {
+                  message = LabelTexts(box);
+                  box->close();
+              });
+    FDialog.reset();
+    EXPECT_TRUE(message.contains(ini)) << message.toStdString();
+    QApplication::processEvents(); // lets the waiting check end while the box is gone
 }
 
 TEST_F(ShellDirDialogTest, UnboundDialogWritesNoSettings) {
