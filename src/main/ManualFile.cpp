@@ -15,10 +15,24 @@ namespace {
         SafeFormat(Translate(QStringLiteral("Could not read the manual \"%s\": %s")), {fileName, reason}));
 }
 
-QString WithNewlines(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+// One pass: a CR before an LF goes, a lone CR becomes an LF. (Replacing "\r\n" in place moves the
+// rest of the text at every match, which takes seconds for a large file.)
+QString WithNewlines(const QString& text) {
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString result(text.size(), Qt::Uninitialized);
+    const QChar* in = text.constData();
+    QChar* out = result.data();
+    const qsizetype n = text.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] != QLatin1Char('\r'))
+            out[kept++] = in[i];
+        else if (i + 1 == n || in[i + 1] != QLatin1Char('\n'))
+            out[kept++] = QLatin1Char('\n');
+    }
+    result.truncate(kept);
+    return result;
 }
 
 } // namespace

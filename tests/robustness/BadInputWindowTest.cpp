@@ -164,9 +164,9 @@ TEST_F(BadInputWindowTest, LargeOrBinaryManualsOpen) {
         QStringList reported;
         auto form = Open(&reported);
         EXPECT_EQ(reported, QStringList());
-        QString expected = DecodeText(c.bytes).text;
-        expected.replace("\r\n", "\n").replace('\r', '\n');
-        EXPECT_EQ(form->meHelp->toPlainText().size(), expected.size());
+        // Every CR LF becomes one LF, a lone CR one LF.
+        const QString decoded = DecodeText(c.bytes).text;
+        EXPECT_EQ(form->meHelp->toPlainText().size(), decoded.size() - decoded.count(QStringLiteral("\r\n")));
     }
 }
 
