@@ -87,8 +87,12 @@ void TShellDirDialog::FormCreate() {
 void TShellDirDialog::FormDestroy() {
     try {
         SaveToIni();
-    } catch (const ZandrelError&) {
-        // Nothing can be reported while the program ends.
+    } catch (const ZandrelError& error) {
+        // Told like the history fields tell a failed save at the end; the program goes on ending.
+        try {
+            ErrorBox(error.message());
+        } catch (...) {
+        }
     }
 }
 
