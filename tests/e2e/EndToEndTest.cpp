@@ -148,7 +148,8 @@ TEST_F(EndToEnd, TypedAddressBecomesAWorkingMailLinkInABrowser) {
                 RunTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Zandrel \\(Version"});
             return r.out.section(QLatin1Char('\n'), 0, 0).trimmed();
         },
-        20000);
+        90000); // a sanitizer build on a busy machine takes its time
+
     ASSERT_FALSE(window.isEmpty()) << "no main window appeared; screen: " << Screenshot("e2e-start.png").toStdString()
                                    << "\nprogram said: " << FProgram.readAllStandardError().toStdString();
     RunTool(QStringLiteral("xdotool"), {"windowactivate", "--sync", window});

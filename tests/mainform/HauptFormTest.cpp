@@ -9,6 +9,7 @@
 #include "main/ScriptTexts.h"
 #include "widgets/HListBox.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -319,16 +320,23 @@ TEST_F(HauptFormTest, BrowseStartsAtTheNearestExistingDirectoryAndTakesTheChosen
     QDir(workPath()).mkdir(QStringLiteral("site"));
     const QString typed = workPath(QStringLiteral("site/not/yet"));
 
-    // Closing the dialog from inside its own loop, with OK or Cancel.
+    // Closing the dialog from inside its own loop, with OK or Cancel, once it shows (the dialog
+    // may still be reading its folders when the first check runs).
     const auto closeWith = [&dialog](bool ok, QString* title) {
-        QTimer::singleShot(50, [&dialog, ok, title] {
-            if (!dialog.isVisible()) {
-                ADD_FAILURE() << "the directory dialog is not shown";
+        auto* poll = new QTimer(&dialog);
+        auto* clock = new QElapsedTimer;
+        clock->start();
+        QObject::connect(poll, &QTimer::timeout, [&dialog, ok, title, poll, clock] {
+            if (!dialog.isVisible() && clock->elapsed() < 30000)
                 return;
-            }
+            if (!dialog.isVisible())
+                ADD_FAILURE() << "the directory dialog is not shown";
+            poll->deleteLater();
+            delete clock;
             *title = dialog.windowTitle();
             ok ? dialog.accept() : dialog.reject();
         });
+        poll->start(50);
     };
 
     QString title;
