@@ -82,6 +82,10 @@ QFileInfoList EntriesOf(const QString& dir) {
 void DeleteDirectoryTree(const QString& base, const QString& sub, bool deleteBase, unsigned& dirs, unsigned& files,
                          unsigned& failures) {
     const QString dir = sub.isEmpty() ? base : DirectoryWithDelimiter(base) + sub;
+    if (sub.isEmpty() && QDir::cleanPath(QFileInfo(base).absoluteFilePath()) == QDir::rootPath()) {
+        ++failures; // the whole file system is never deleted, however it is written
+        return;
+    }
     const QFileInfo info(dir);
     if (!info.isDir())
         return;

@@ -175,6 +175,16 @@ TEST_F(DeleteTreeTest, MissingDirectoryCountsNothing) {
     EXPECT_TRUE(Exists("plainfile"));
 }
 
+// The root is refused however it is written. The path names no existing folder as written, so a
+// broken guard deletes nothing here either.
+TEST_F(DeleteTreeTest, TheRootIsNeverDeleted) {
+    unsigned dirs = 0, files = 0, failures = 0;
+    DeleteDirectoryTree(QStringLiteral("/no-such-zandrel-folder/.."), QString(), true, dirs, files, failures);
+    EXPECT_EQ(dirs, 0u);
+    EXPECT_EQ(files, 0u);
+    EXPECT_EQ(failures, 1u);
+}
+
 TEST_F(DeleteTreeTest, UndeletableFileKeepsItsParentsAndReportsFailures) {
     MakeDirs("base/x/y");
     Touch(Path("base/other"));
