@@ -5,7 +5,22 @@
 #include "dialogs/ShellFolders.h"
 #include "i18n/Translation.h"
 
+QIcon TDeferredIconProvider::icon(IconType type) const {
+    return QAbstractFileIconProvider::icon(type);
+}
+
+QIcon TDeferredIconProvider::icon(const QFileInfo&) const {
+    return QIcon();
+}
+
+// Never shown (the model answers for the type column itself), but not empty: the model takes an
+// entry whose type is still empty for one it has not read yet and would not list it.
+QString TDeferredIconProvider::type(const QFileInfo&) const {
+    return QStringLiteral("-");
+}
+
 TShellFolderModel::TShellFolderModel(QObject* parent) : QFileSystemModel(parent) {
+    setIconProvider(&FDeferred);
     setOption(QFileSystemModel::DontWatchForChanges);
     setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
     setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
@@ -19,12 +34,63 @@ QVariant TShellFolderModel::headerData(int section, Qt::Orientation orientation,
     return QFileSystemModel::headerData(section, orientation, role);
 }
 
+QVariant TShellFolderModel::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && index.model() == this) {
+        if (role == Qt::DecorationRole && index.column() == 0)
+            return Picture(index);
+        if (role == Qt::DisplayRole && index.column() == 2)
+            return TypeName(index);
+    }
+    return QFileSystemModel::data(index, role);
+}
+
+QIcon TShellFolderModel::Picture(const QModelIndex& index) const {
+    const QString path = filePath(index);
+    auto found = FPictures.constFind(path);
+    if (found != FPictures.constEnd())
+        return *found;
+    QIcon picture = FIcons.icon(fileInfo(index));
+    if (picture.isNull())
+        picture = FIcons.icon(isDir(index) ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
+    FPictures.insert(path, picture);
+    return picture;
+}
+
+QString TShellFolderModel::TypeName(const QModelIndex& index) const {
+    const QString path = filePath(index);
+    auto found = FTypeNames.constFind(path);
+    if (found != FTypeNames.constEnd())
+        return *found;
+    const QString name = FIcons.type(fileInfo(index));
+    FTypeNames.insert(path, name);
+    return name;
+}
+
 void TShellFolderModel::sort(int, Qt::SortOrder) {}
 
 TShellFilterProxy::TShellFilterProxy(QObject* parent) : QSortFilterProxyModel(parent) {
     FCollator.setNumericMode(true);
     FCollator.setCaseSensitivity(Qt::CaseInsensitive);
+    FUseSortKeys = FCollator.locale().language() != QLocale::C;
     setRecursiveFilteringEnabled(false);
+}
+
+void TShellFilterProxy::setSourceModel(QAbstractItemModel* model) {
+    for (const QMetaObject::Connection& connection : FSourceConnections)
+        disconnect(connection);
+    FSourceConnections.clear();
+    ForgetSortNames();
+    if (model) {
+        const auto forget = [this] { ForgetSortNames(); };
+        FSourceConnections = {
+            connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget),
+            connect(model, &QAbstractItemModel::modelAboutToBeReset, this, forget),
+            connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, forget),
+        };
+        if (auto* files = qobject_cast<QFileSystemModel*>(model))
+            FSourceConnections.append(connect(files, &QFileSystemModel::fileRenamed, this, forget));
+    }
+    QSortFilterProxyModel::setSourceModel(model);
 }
 
 void TShellFilterProxy::SetObjectTypes(TShellObjectTypes types) {
@@ -52,6 +118,8 @@ void TShellFilterProxy::SetForcedPath(const QString& path) {
     if (path == FForcedPath)
         return;
     FForcedPath = path;
+    const QStringList names = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    FForcedNames = QSet<QString>(names.begin(), names.end());
     invalidateFilter();
 }
 
@@ -64,9 +132,22 @@ QFileSystemModel* TShellFilterProxy::Files() const {
     return static_cast<QFileSystemModel*>(sourceModel());
 }
 
+QString TShellFilterProxy::TypeName(const QModelIndex& index) const {
+    if (auto* shell = qobject_cast<TShellFolderModel*>(sourceModel()))
+        return shell->TypeName(index);
+    return Files()->type(index);
+}
+
 bool TShellFilterProxy::IsForced(const QString& path) const {
     return !FForcedPath.isEmpty() &&
            (FForcedPath == path || FForcedPath.startsWith(path.endsWith('/') ? path : path + QLatin1Char('/')));
+}
+
+// Only a folder named like a step of the forced path (or a root, whose name holds the delimiter
+// or a drive colon) can lie on it; the full test needs the folder's path, which is dear.
+bool TShellFilterProxy::MayBeForced(const QString& name) const {
+    return !FForcedPath.isEmpty() && (FForcedNames.contains(name) || name.contains(QLatin1Char('/')) ||
+                                      name.endsWith(QLatin1Char(':')) || name.isEmpty());
 }
 
 bool TShellFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
@@ -75,9 +156,9 @@ bool TShellFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourc
     if (FHasTop && sourceParent == QModelIndex(FTopParent))
         return index == QModelIndex(FTop);
     const bool isDir = files->isDir(index);
-    if (isDir && IsForced(files->filePath(index)))
-        return true;
     const QString name = files->fileName(index);
+    if (isDir && MayBeForced(name) && IsForced(files->filePath(index)))
+        return true;
     if (name.startsWith(QLatin1Char('.')) && !(FTypes & otHidden))
         return false;
     if (isDir)
@@ -96,7 +177,7 @@ bool TShellFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& rig
     case 1:
         return files->size(left) < files->size(right);
     case 2:
-        return FCollator.compare(files->type(left), files->type(right)) < 0;
+        return FCollator.compare(TypeName(left), TypeName(right)) < 0;
     case 3:
         return files->lastModified(left) < files->lastModified(right);
     default: {
@@ -107,7 +188,31 @@ bool TShellFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& rig
             if (leftIsDir != files->isDir(right))
                 return leftIsDir;
         }
-        return FCollator.compare(files->fileName(left), files->fileName(right)) < 0;
+        return NameLess(left, right);
     }
     }
+}
+
+const TShellFilterProxy::TSortName& TShellFilterProxy::SortName(const QModelIndex& index) const {
+    const auto found = FSortNames.find(index.internalPointer());
+    if (found != FSortNames.end())
+        return found->second;
+    const QString name = Files()->fileName(index);
+    TSortName entry;
+    if (FUseSortKeys) {
+        entry.key = FCollator.sortKey(name);
+    } else {
+        entry.folded.reserve(name.size());
+        for (const char32_t code : name.toUcs4())
+            entry.folded.push_back(QChar::toCaseFolded(code));
+    }
+    return FSortNames.emplace(index.internalPointer(), std::move(entry)).first->second;
+}
+
+bool TShellFilterProxy::NameLess(const QModelIndex& left, const QModelIndex& right) const {
+    const TSortName& a = SortName(left);
+    const TSortName& b = SortName(right); // the map keeps a in place
+    if (a.key && b.key)
+        return a.key->compare(*b.key) < 0;
+    return a.folded < b.folded;
 }

@@ -1,13 +1,30 @@
 #pragma once
 
+#include <QAbstractFileIconProvider>
 #include <QCollator>
 #include <QFileSystemModel>
+#include <QHash>
+#include <QIcon>
 #include <QPersistentModelIndex>
+#include <QSet>
 #include <QSortFilterProxyModel>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 // Kinds of objects a shell view lists.
 enum TShellObjectType { otFolders = 1, otNonFolders = 2, otHidden = 4, otHiddenSystem = 8 };
 using TShellObjectTypes = unsigned;
+
+// Gives the model neither pictures nor type names while it reads a folder: finding them for every
+// entry up front (for files by reading their contents) stalls the window on large folders. The
+// model looks them up for the rows a view actually shows.
+class TDeferredIconProvider : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override;
+    QIcon icon(const QFileInfo& info) const override;
+    QString type(const QFileInfo& info) const override;
+};
 
 // The file-system model behind the folder tree and the file list: every entry, not watched (the
 // views re-read on demand), names editable, column titles in the dialogs' language. The model
@@ -17,9 +34,19 @@ class TShellFolderModel : public QFileSystemModel {
 public:
     explicit TShellFolderModel(QObject* parent = nullptr);
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The picture (column 0) and the type name (column 2) are looked up when first asked for.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QString TypeName(const QModelIndex& index) const;
+    QIcon Picture(const QModelIndex& index) const;
     // Does nothing: the model's own sort re-sorts every folder read so far whenever one folder
     // gains entries, which stalls the window on large folders.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    TDeferredIconProvider FDeferred;
+    QAbstractFileIconProvider FIcons;
+    mutable QHash<QString, QIcon> FPictures;    // by path
+    mutable QHash<QString, QString> FTypeNames; // by path
 };
 
 // Picks what one view shows of the model. Hidden entries are the dot-entries; special files
@@ -39,6 +66,7 @@ public:
     void SetForcedPath(const QString& path);
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     void SetSortable(bool sortable) { FSortable = sortable; }
+    void setSourceModel(QAbstractItemModel* model) override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -46,7 +74,21 @@ protected:
 
 private:
     QFileSystemModel* Files() const;
+    QString TypeName(const QModelIndex& index) const;
     bool IsForced(const QString& path) const;
+    bool MayBeForced(const QString& name) const;
+    // What an entry's name sorts by: the collator's key, or in the C locale (where the collator
+    // compares code points without regard to case and gives keys that regard it) the case-folded
+    // code points. Kept by the model's entry, as asking the model for names and comparing them
+    // through the collator are dear when a large folder is sorted.
+    struct TSortName {
+        std::optional<QCollatorSortKey> key;
+        std::u32string folded;
+    };
+    const TSortName& SortName(const QModelIndex& index) const;
+    bool NameLess(const QModelIndex& left, const QModelIndex& right) const;
+    // An entry's memory may be reused once rows go, so the names go with them.
+    void ForgetSortNames() { FSortNames.clear(); }
 
     TShellObjectTypes FTypes = otFolders;
     bool FShowZip = false;
@@ -55,5 +97,9 @@ private:
     QPersistentModelIndex FTop;
     QPersistentModelIndex FTopParent;
     QString FForcedPath;
+    QSet<QString> FForcedNames; // the names along FForcedPath
     QCollator FCollator;
+    bool FUseSortKeys = false;
+    mutable std::unordered_map<const void*, TSortName> FSortNames; // by the entry behind an index
+    QList<QMetaObject::Connection> FSourceConnections;
 };

@@ -21,16 +21,21 @@ TShellListView::TShellListView(QWidget* parent) : QTreeView(parent) {
 
 void TShellListView::SetFolderModel(TShellFolderModel* model) {
     FModel = model;
-    FProxy->setSourceModel(model);
+    FProxy->setSourceModel(nullptr);
     ShowFolder(FFolder);
 }
 
+// While the list shows no folder its proxy is detached, so that it does no work for the rows
+// the tree reads meanwhile.
 void TShellListView::ShowFolder(const QString& path) {
     FFolder = path;
     if (!FModel || path.isEmpty()) {
         setRootIndex(QModelIndex());
+        FProxy->setSourceModel(nullptr);
         return;
     }
+    if (FProxy->sourceModel() != FModel)
+        FProxy->setSourceModel(FModel);
     // The proxy lists no folders, except those on the way to the one shown.
     FProxy->SetForcedPath(QDir::cleanPath(path));
     const QModelIndex source = FModel->index(path);
