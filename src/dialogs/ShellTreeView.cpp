@@ -34,10 +34,7 @@ TShellTreeView::TShellTreeView(QWidget* parent) : QTreeView(parent) {
     FProxy->SetObjectTypes(otFolders);
     FProxy->SetSortable(true);
     FProxy->sort(0, Qt::AscendingOrder);
-    CreateModel();
     setModel(FProxy);
-    for (int column = 1; column < 4; ++column)
-        hideColumn(column);
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setRootIsDecorated(false);
@@ -61,15 +58,32 @@ TShellTreeView::TShellTreeView(QWidget* parent) : QTreeView(parent) {
     ApplyRoot();
 }
 
+// Reading the file system (a thread, the root's entries) is left until the tree is first used:
+// the dialog is made at start-up and may never be opened.
+void TShellTreeView::EnsureModel() {
+    if (FModel)
+        return;
+    CreateModel();
+    ApplyRootToModel();
+    emit ModelReplaced(FModel);
+}
+
 void TShellTreeView::CreateModel() {
     FModel = new TShellFolderModel(this);
     FLoaded.clear();
     connect(FModel, &QFileSystemModel::directoryLoaded, this, &TShellTreeView::DirectoryLoaded);
     FProxy->setSourceModel(FModel);
+    for (int column = 1; column < 4; ++column)
+        hideColumn(column);
 }
 
 void TShellTreeView::ApplyRoot() {
     FTopPath = RootFolderPath(FRoot, SpecialFolderPath(CSIDL_PERSONAL));
+    if (FModel)
+        ApplyRootToModel();
+}
+
+void TShellTreeView::ApplyRootToModel() {
     FModel->setRootPath(FTopPath);
     const QModelIndex top = FModel->index(FTopPath);
     FProxy->SetTop(top);
@@ -92,10 +106,11 @@ QModelIndex TShellTreeView::SourceIndex(const QModelIndex& node) const {
 
 QString TShellTreeView::Path() const {
     const QModelIndex node = Selected();
-    return node.isValid() ? FModel->filePath(SourceIndex(node)) : QString();
+    return node.isValid() && FModel ? FModel->filePath(SourceIndex(node)) : QString();
 }
 
 void TShellTreeView::SetPath(const QString& path) {
+    EnsureModel();
     const QString clean = path.isEmpty() ? QString() : CleanAbsolute(path);
     QModelIndex source;
     if (!clean.isEmpty() && QFileInfo::exists(clean) && IsBelowOrSame(clean, FTopPath))
@@ -153,6 +168,10 @@ void TShellTreeView::ExpandSelected() {
 }
 
 void TShellTreeView::Refresh() {
+    if (!FModel) {
+        EnsureModel();
+        return;
+    }
     const QString selected = Path();
     const QStringList expanded = ExpandedPaths();
     TShellFolderModel* old = FModel;
@@ -192,7 +211,7 @@ void TShellTreeView::CollectExpanded(const QModelIndex& parent, QStringList& pat
 
 bool TShellTreeView::SelectedIsFileSystem() const {
     const QModelIndex node = Selected();
-    return node.isValid() && FModel->isDir(SourceIndex(node));
+    return node.isValid() && FModel && FModel->isDir(SourceIndex(node));
 }
 
 bool TShellTreeView::SelectedIsLink() const {
@@ -202,7 +221,7 @@ bool TShellTreeView::SelectedIsLink() const {
 
 QString TShellTreeView::SelectedParentPath() const {
     const QModelIndex node = Selected();
-    return node.isValid() ? FModel->filePath(SourceIndex(node).parent()) : QString();
+    return node.isValid() && FModel ? FModel->filePath(SourceIndex(node).parent()) : QString();
 }
 
 void TShellTreeView::SetObjectTypes(TShellObjectTypes types) {
@@ -230,6 +249,7 @@ bool TShellTreeView::IsDirectoryLoaded(const QString& path) const {
 }
 
 bool TShellTreeView::WaitForDirectory(const QString& path, int timeoutMs) {
+    EnsureModel();
     const QModelIndex source = FModel->index(CleanAbsolute(path));
     if (!source.isValid())
         return false;
@@ -265,6 +285,7 @@ void TShellTreeView::ScrollSoon() {
 }
 
 void TShellTreeView::showEvent(QShowEvent* event) {
+    EnsureModel();
     QTreeView::showEvent(event);
     ScrollSoon();
 }

@@ -48,7 +48,10 @@ public:
 
     void SetListView(TShellListView* list); // nullptr detaches
     TShellListView* ListView() const { return FList; }
+    // The folders are read from the first use on (navigation, waiting, showing); until then there
+    // is no model, and ModelReplaced tells when there is one.
     TShellFolderModel* FolderModel() const { return FModel; }
+    void EnsureModel();
 
     // Waits until the folder's entries have been read, at most timeoutMs, without handling user
     // input meanwhile. True when they have been read.
@@ -69,6 +72,7 @@ protected:
 private:
     void CreateModel();
     void ApplyRoot();
+    void ApplyRootToModel();
     QModelIndex SourceIndex(const QModelIndex& node) const;
     QStringList ExpandedPaths() const;
     void CollectExpanded(const QModelIndex& parent, QStringList& paths) const;
