@@ -47,8 +47,10 @@ ensure_locale() {
 
 # Runs a command with the sanitizer runtime options of the -DZANDREL_SANITIZE=ON build: leaks are
 # reported, and the suppressions name only third-party libraries (Qt's platform and font stack).
+# No strict_string_checks: it takes a bounded strndup of an unterminated buffer, as libxkbcommon-x11
+# does when the program connects to an X server, for an overflow.
 with_sanitizer_options() {
-    ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1" \
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:check_initialization_order=1" \
     LSAN_OPTIONS="suppressions=$ROOT/tests/robustness/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         "$@"

@@ -143,13 +143,17 @@ QString BrowserDom(const QString& page, const QString& profile) {
 TEST_F(EndToEnd, TypedAddressBecomesAWorkingMailLinkInABrowser) {
     StartProgram();
     const QString window = WaitFor(
-        [] {
+        [this] {
+            if (FProgram.state() == QProcess::NotRunning || FProgram.waitForFinished(0))
+                return QStringLiteral("ended");
             const ToolRun r =
                 RunTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Zandrel \\(Version"});
             return r.out.section(QLatin1Char('\n'), 0, 0).trimmed();
         },
         90000); // a sanitizer build on a busy machine takes its time
 
+    ASSERT_NE(window, QStringLiteral("ended")) << "the program ended with code " << FProgram.exitCode() << ":\n"
+                                               << FProgram.readAllStandardError().toStdString();
     ASSERT_FALSE(window.isEmpty()) << "no main window appeared; screen: " << Screenshot("e2e-start.png").toStdString()
                                    << "\nprogram said: " << FProgram.readAllStandardError().toStdString();
     RunTool(QStringLiteral("xdotool"), {"windowactivate", "--sync", window});
@@ -188,7 +192,7 @@ TEST_F(EndToEnd, TypedAddressBecomesAWorkingMailLinkInABrowser) {
     Keys({"Tab", "Tab", "Tab", "Tab", "space"});
     ASSERT_TRUE(FProgram.waitForFinished(15000))
         << "the program did not end; screen: " << Screenshot("e2e-end.png").toStdString();
-    EXPECT_EQ(FProgram.exitCode(), 0);
+    EXPECT_EQ(FProgram.exitCode(), 0) << FProgram.readAllStandardError().toStdString();
     const QString settings = QString::fromLatin1(ReadFileBytes(FHome.filePath(".config/zandrel.ini")));
     EXPECT_TRUE(settings.contains(QStringLiteral("BaseAddress=@example.org"))) << settings.toStdString();
     EXPECT_TRUE(settings.contains(QStringLiteral("Hint=Write to Anna"))) << settings.toStdString();
