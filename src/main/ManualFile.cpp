@@ -39,10 +39,8 @@ QString WithNewlines(const QString& text) {
 
 QString ReadManualText(const QString& fileName) {
     const QFileInfo info(fileName);
-    if (!info.exists())
+    if (!info.exists() || info.isDir()) // a folder of that name is no manual
         return QString();
-    if (info.isDir())
-        ThrowUnreadable(fileName, Translate(QStringLiteral("It is a directory.")));
     if (!info.isFile()) // a pipe or a device would block the start or never end
         ThrowUnreadable(fileName, Translate(QStringLiteral("It is not a regular file.")));
     QFile file(fileName);

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 TEST(ReadManualTextGerman, ErrorIsInTheUsersLanguage) {
     ScopedEnv language("LANGUAGE", "de");
@@ -21,13 +23,13 @@ TEST(ReadManualTextGerman, ErrorIsInTheUsersLanguage) {
 
     QTemporaryDir dir;
     const QString file = dir.filePath(ManualFileName);
-    ASSERT_TRUE(QDir(dir.path()).mkdir(ManualFileName));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
     try {
         ReadManualText(file);
-        FAIL() << "no error for a directory";
+        FAIL() << "no error for a pipe";
     } catch (const ZandrelError& e) {
         EXPECT_EQ(e.message().toStdString(),
-                  QStringLiteral("Die Anleitung \"%1\" konnte nicht gelesen werden: Es ist ein Verzeichnis.")
+                  QStringLiteral("Die Anleitung \"%1\" konnte nicht gelesen werden: Es ist keine gewöhnliche Datei.")
                       .arg(file)
                       .toStdString());
     }

@@ -40,27 +40,22 @@ TEST(ReadManualText, DecodesEveryEncodingAndEndsLinesWithNewline) {
     }
 }
 
-TEST(ReadManualText, MissingFileGivesEmptyText) {
+TEST(ReadManualText, MissingFileOrAFolderOfThatNameGivesEmptyText) {
     QTemporaryDir dir;
+    EXPECT_TRUE(ReadManualText(dir.filePath(ManualFileName)).isEmpty());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(ManualFileName));
     EXPECT_TRUE(ReadManualText(dir.filePath(ManualFileName)).isEmpty());
 }
 
-TEST(ReadManualText, UnreadableFileRaisesAnErrorNamingIt) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(ManualFileName);
-    ASSERT_TRUE(QDir(dir.path()).mkdir(ManualFileName));
-    try {
-        ReadManualText(file);
-        FAIL() << "no error for a directory";
-    } catch (const ZandrelError& e) {
-        EXPECT_TRUE(e.message().contains(file)) << e.what();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("directory"))) << e.what();
-    }
-}
-
-TEST(ReadManualText, PipeRaisesAnErrorInsteadOfWaiting) {
+TEST(ReadManualText, PipeRaisesAnErrorNamingItInsteadOfWaiting) {
     QTemporaryDir dir;
     const QString file = dir.filePath(ManualFileName);
     ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
-    EXPECT_THROW(ReadManualText(file), ZandrelError);
+    try {
+        ReadManualText(file);
+        FAIL() << "no error for a pipe";
+    } catch (const ZandrelError& e) {
+        EXPECT_TRUE(e.message().contains(file)) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("not a regular file"))) << e.what();
+    }
 }

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 // This test executable carries the program's version record, so the window reads a real one.
 ZANDREL_VERSION_RECORD_PLACEMENT static const char TestVersionRecord[] = ZANDREL_VERSION_RECORD;
 
@@ -292,7 +294,7 @@ TEST_F(HauptFormTest, ManualComesFromTheWorkingDirectoryOnly) {
 }
 
 TEST_F(HauptFormTest, UnreadableManualIsReportedAndTheWindowStillOpens) {
-    QDir(workPath()).mkdir(QStringLiteral("Zandrel.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(workPath(QStringLiteral("Zandrel.txt"))).constData(), 0644), 0);
     BoxWatch watch;
     auto form = OpenForm();
     ASSERT_EQ(watch.boxes().size(), 1);
