@@ -9,10 +9,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
-#include <QSvgRenderer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -21,6 +19,7 @@
 #include "dialogs/ShellListView.h"
 #include "dialogs/ShellTreeView.h"
 #include "resources/Resources.h"
+#include "widgets/SvgPicture.h"
 
 namespace {
 
@@ -43,20 +42,9 @@ private:
     Placer FPlacer;
 };
 
-QIcon SvgIcon(const QString& name, int size) {
+QIcon SvgIcon(const QString& name) {
     InitZandrelResources();
-    QSvgRenderer renderer(QStringLiteral(":/shelldirdlg/%1.svg").arg(name));
-    QIcon icon;
-    for (int scale = 1; scale <= 2; ++scale) {
-        QPixmap pixmap(size * scale, size * scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        pixmap.setDevicePixelRatio(scale);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return SvgPicture(QStringLiteral(":/shelldirdlg/%1.svg").arg(name));
 }
 
 QToolButton* RootButton(QWidget* parent, const char* objectName, const QString& caption, const QString& picture,
@@ -64,7 +52,7 @@ QToolButton* RootButton(QWidget* parent, const char* objectName, const QString& 
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(objectName));
     button->setText(caption);
-    button->setIcon(SvgIcon(picture, 32));
+    button->setIcon(SvgIcon(picture));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
@@ -79,7 +67,7 @@ QToolButton* PictureButton(QWidget* parent, const char* objectName, const QStrin
                            int tag) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(objectName));
-    button->setIcon(SvgIcon(picture, 16));
+    button->setIcon(SvgIcon(picture));
     button->setIconSize(QSize(16, 16));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
@@ -192,10 +180,10 @@ QWidget* TShellDirDialog::CreateBottomPanel() {
     laVolHint = new QLabel(Panel1);
     laVolHint->setObjectName(QStringLiteral("laVolHint"));
     laVolHint->move(10, 60);
-    btbOK = new QPushButton(SvgIcon(QStringLiteral("ok"), 16), QStringLiteral("OK"), Panel1);
+    btbOK = new QPushButton(SvgIcon(QStringLiteral("ok")), QStringLiteral("OK"), Panel1);
     btbOK->setObjectName(QStringLiteral("btbOK"));
     btbOK->setDefault(true);
-    btbCancel = new QPushButton(SvgIcon(QStringLiteral("cancel"), 16), QStringLiteral("Cancel"), Panel1);
+    btbCancel = new QPushButton(SvgIcon(QStringLiteral("cancel")), QStringLiteral("Cancel"), Panel1);
     btbCancel->setObjectName(QStringLiteral("btbCancel"));
     for (QToolButton* button : {spbHome, spbUp, spbNew})
         button->raise();
