@@ -13,6 +13,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <unistd.h>
 
 namespace {
@@ -62,15 +64,29 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under xvfb-run";
         ASSERT_TRUE(FWork.isValid());
-        FWindowManager.start(QStringLiteral("openbox"), {});
-        ASSERT_TRUE(FWindowManager.waitForStarted()) << "openbox did not start";
-        const QString wm = WaitFor(
-            [] {
-                const ToolRun r = RunTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
-                return r.out.contains(QStringLiteral("window id")) ? r.out : QString();
-            },
-            15000);
-        ASSERT_FALSE(wm.isEmpty()) << "the window manager did not come up";
+        // A busy machine may take its time, and openbox may give up on a server that is still
+        // settling: it gets a few tries.
+        QString wm;
+        for (int attempt = 0; attempt < 3 && wm.isEmpty(); ++attempt) {
+            if (FWindowManager.state() == QProcess::NotRunning) {
+                FWindowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+                ASSERT_TRUE(FWindowManager.waitForStarted()) << "openbox did not start";
+            }
+            wm = WaitFor(
+                [this] {
+                    if (FWindowManager.waitForFinished(0))
+                        return QStringLiteral("ended");
+                    const ToolRun r = RunTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+                    return r.out.contains(QStringLiteral("window id")) ? r.out : QString();
+                },
+                20000);
+            if (wm == QStringLiteral("ended")) {
+                std::cerr << "openbox ended:\n" << FWindowManager.readAllStandardError().toStdString() << "\n";
+                wm.clear();
+            }
+        }
+        ASSERT_FALSE(wm.isEmpty()) << "the window manager did not come up; it said:\n"
+                                   << FWindowManager.readAllStandardError().toStdString();
     }
 
     void TearDown() override {
