@@ -64,8 +64,8 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under xvfb-run";
         ASSERT_TRUE(FWork.isValid());
-        // A busy machine may take its time, and openbox may give up on a server that is still
-        // settling: it gets a few tries.
+        // On a busy machine openbox may take its time to come up; should it end instead, it is
+        // started again (it once did not come up within 15 seconds on a loaded machine).
         QString wm;
         for (int attempt = 0; attempt < 3 && wm.isEmpty(); ++attempt) {
             if (FWindowManager.state() == QProcess::NotRunning) {
