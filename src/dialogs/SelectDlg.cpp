@@ -3,12 +3,10 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyleOptionButton>
-#include <QSvgRenderer>
 
 #include <memory>
 
@@ -18,6 +16,7 @@
 #include "resources/Resources.h"
 #include "util/ScreenUtils.h"
 #include "util/WinUtils.h"
+#include "widgets/SvgPicture.h"
 
 namespace {
 
@@ -43,17 +42,6 @@ QFont WithStyles(QFont font, TFontStyles styles) {
     font.setUnderline(styles & fsUnderline);
     font.setStrikeOut(styles & fsStrikeOut);
     return font;
-}
-
-QPixmap RenderIcon(const QString& file, int size, qreal ratio) {
-    QPixmap pixmap(qRound(size * ratio), qRound(size * ratio));
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(file);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    painter.end();
-    pixmap.setDevicePixelRatio(ratio);
-    return pixmap;
 }
 
 // Breaks a line at spaces so that every piece fits the width; a word wider than that stands alone.
@@ -127,7 +115,7 @@ void TSelectDialog::LoadIcons(int size) {
     ilIcons.clear();
     const qreal ratio = devicePixelRatioF();
     for (const char* file : IconFiles)
-        ilIcons.append(RenderIcon(QString::fromLatin1(file), size, ratio));
+        ilIcons.append(SvgPicture(QString::fromLatin1(file)).pixmap(QSize(size, size), ratio));
 }
 
 // Placed here rather than before exec(): only a window being shown knows its frame.
