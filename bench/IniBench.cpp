@@ -1,5 +1,6 @@
 // Reading and writing back a settings file with the settings document, against moving the same
-// bytes plainly (QFile readAll + write, and through QSaveFile as the document does).
+// bytes plainly (QFile readAll + write, and through QSaveFile as the document does). Besides files
+// of long sections: files of many one-key sections, and a file of one very long line.
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -13,6 +14,14 @@ namespace {
 QTemporaryDir& Dir() {
     static QTemporaryDir dir;
     return dir;
+}
+
+QString WrittenFile(const QString& name, const QByteArray& text) {
+    const QString path = Dir().filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+    return path;
 }
 
 // A settings file of the given number of lines: sections of 99 keys, a header and an empty line.
@@ -30,11 +39,21 @@ QString SettingsFile(int lines) {
         text += "\r\n";
         ++line;
     }
-    const QString name = Dir().filePath(QStringLiteral("settings-%1.ini").arg(lines));
-    QFile file(name);
-    file.open(QIODevice::WriteOnly);
-    file.write(text);
-    return files[lines] = name;
+    return files[lines] = WrittenFile(QStringLiteral("settings-%1.ini").arg(lines), text);
+}
+
+// Sections of one key each, as many as given.
+QString ManySectionsFile(int sections) {
+    QByteArray text;
+    for (int s = 0; s < sections; ++s)
+        text += "[Section" + QByteArray::number(s) + "]\r\nKey=" + QByteArray::number(s) + "\r\n\r\n";
+    return WrittenFile(QStringLiteral("sections-%1.ini").arg(sections), text);
+}
+
+// One section whose only value is a line of the given number of bytes.
+QString LongLineFile(int bytes) {
+    return WrittenFile(QStringLiteral("longline-%1.ini").arg(bytes),
+                       "[Foreign]\r\nLong=" + QByteArray(bytes, 'x') + "\r\n\r\n");
 }
 
 void ReportBytes(benchmark::State& state, const QString& fileName) {
@@ -43,8 +62,10 @@ void ReportBytes(benchmark::State& state, const QString& fileName) {
     state.counters["file_bytes"] = double(bytes);
 }
 
-void BM_IniReadWrite(benchmark::State& state) {
-    const QString fileName = SettingsFile(int(state.range(0)));
+using FileMaker = QString (*)(int);
+
+void IniReadWrite(benchmark::State& state, FileMaker make) {
+    const QString fileName = make(int(state.range(0)));
     for (auto _ : state) {
         TMemIniFile ini(fileName);
         ini.UpdateFile();
@@ -52,8 +73,8 @@ void BM_IniReadWrite(benchmark::State& state) {
     ReportBytes(state, fileName);
 }
 
-void BM_PlainReadWrite(benchmark::State& state) {
-    const QString fileName = SettingsFile(int(state.range(0)));
+void PlainReadWrite(benchmark::State& state, FileMaker make) {
+    const QString fileName = make(int(state.range(0)));
     for (auto _ : state) {
         QFile in(fileName);
         in.open(QIODevice::ReadOnly);
@@ -66,8 +87,8 @@ void BM_PlainReadWrite(benchmark::State& state) {
     ReportBytes(state, fileName);
 }
 
-void BM_PlainReadSaveFile(benchmark::State& state) {
-    const QString fileName = SettingsFile(int(state.range(0)));
+void PlainReadSaveFile(benchmark::State& state, FileMaker make) {
+    const QString fileName = make(int(state.range(0)));
     for (auto _ : state) {
         QFile in(fileName);
         in.open(QIODevice::ReadOnly);
@@ -81,9 +102,35 @@ void BM_PlainReadSaveFile(benchmark::State& state) {
     ReportBytes(state, fileName);
 }
 
+void BM_IniReadWrite(benchmark::State& state) {
+    IniReadWrite(state, SettingsFile);
+}
+void BM_PlainReadWrite(benchmark::State& state) {
+    PlainReadWrite(state, SettingsFile);
+}
+void BM_PlainReadSaveFile(benchmark::State& state) {
+    PlainReadSaveFile(state, SettingsFile);
+}
+void BM_IniManySections(benchmark::State& state) {
+    IniReadWrite(state, ManySectionsFile);
+}
+void BM_PlainManySections(benchmark::State& state) {
+    PlainReadWrite(state, ManySectionsFile);
+}
+void BM_IniLongLine(benchmark::State& state) {
+    IniReadWrite(state, LongLineFile);
+}
+void BM_PlainLongLine(benchmark::State& state) {
+    PlainReadWrite(state, LongLineFile);
+}
+
 } // namespace
 
 BENCHMARK(BM_IniReadWrite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadWrite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadSaveFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IniManySections)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainManySections)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IniLongLine)->Arg(1 << 20)->Arg(1 << 23)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLongLine)->Arg(1 << 20)->Arg(1 << 23)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,7 +1,9 @@
-# Shared by scripts/start and scripts/test: package installation and the incremental build.
+# Shared by the scripts: package installation and the incremental build.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Parallel jobs of builds and test runs.
+JOBS="${ZANDREL_JOBS:-$(nproc)}"
 
 BUILD_PACKAGES=(
     cmake ninja-build g++ ccache pkg-config gettext
@@ -11,13 +13,17 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
     googletest libgtest-dev libgmock-dev nodejs
     xvfb xauth openbox xdotool xclip x11-utils imagemagick chromium
-    desktop-file-utils appstream clang libclang-rt-14-dev
+    desktop-file-utils appstream clang-format "${FUZZ_PACKAGES[@]}"
     time libbenchmark-dev
 )
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
+
+# The names hold on Debian 12 and 13 alike: libclang-rt-dev is the compiler runtime (libFuzzer and
+# the sanitizers) of the release's default clang.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 # Installs the Debian packages that are missing; quick when all are there.
 ensure_packages() {
@@ -56,12 +62,42 @@ with_sanitizer_options() {
         "$@"
 }
 
-# configure_and_build <build dir> [cmake options...]
+# configure <build dir> [-DNAME=VALUE...]: configures a new build folder, and configures an
+# existing one again when one of the options differs from its cache (as when the tests are wanted
+# in a folder that was configured without them).
+configure() {
+    local dir="$1"
+    shift
+    local options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "$@") option name value
+    if [ -f "$dir/build.ninja" ] && [ -f "$dir/CMakeCache.txt" ]; then
+        for option in "${options[@]}"; do
+            option="${option#-D}"
+            name="${option%%=*}" value="${option#*=}"
+            grep -Eq "^${name}(:[A-Z]+)?=${value}\$" "$dir/CMakeCache.txt" || {
+                cmake -S "$ROOT" -B "$dir" "${options[@]}"
+                return
+            }
+        done
+        return 0
+    fi
+    cmake -S "$ROOT" -B "$dir" -G Ninja "${options[@]}"
+}
+
+# configure_and_build <build dir> [cmake options...]: the whole build, tests included.
 configure_and_build() {
     local dir="$1"
     shift
-    if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    configure "$dir" -DZANDREL_BUILD_TESTS=ON "$@" || return 1
+    cmake --build "$dir" --parallel "$JOBS"
+}
+
+# The clang++ whose runtime libraries are installed (the fuzz build needs libFuzzer's).
+fuzz_compiler() {
+    local runtime
+    runtime="$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-$(uname -m).a"
+    if [ ! -f "$runtime" ]; then
+        echo "clang++ has no libFuzzer runtime ($runtime): install libclang-rt-dev of the same release" >&2
+        return 1
     fi
-    cmake --build "$dir" --parallel "$(nproc)"
+    command -v clang++
 }

@@ -296,7 +296,7 @@ void TShellDirDialog::spbUpClick() {
 
 void TShellDirDialog::spbHomeClick() {
     if (!QDir::setCurrent(FDefaultDir)) {
-        ErrorBox(SafeFormat(Tr("Directory not found:\r\n%s!"), {FDefaultDir}));
+        ErrorBox(MessageLines({Tr("Directory not found:"), FDefaultDir + u'!'}));
         RemoveFromHistory(FDefaultDir);
     } else if (IsSameRoot(ShellTreeView->Root(), RootNetwork) || IsDriveRoot(FDefaultDir)) {
         ShellTreeView->SetRoot(FDefaultDir);

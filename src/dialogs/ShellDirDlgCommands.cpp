@@ -40,7 +40,7 @@ void TShellDirDialog::spbNewClick() {
             }
             ShellTreeView->ScrollSelectedIntoView();
         } else {
-            ErrorBox(SafeFormat(Tr("Could not create directory:\r\n%s!"), {full}));
+            ErrorBox(MessageLines({Tr("Could not create directory:"), full + u'!'}));
         }
     }
     ShellTreeView->setFocus();
@@ -67,7 +67,7 @@ void TShellDirDialog::itmDeleteClick() {
             InfoBox(SafeFormat(Tr("%s moved to Recycle Bin!"), {path}));
     }
     if (failed)
-        ErrorBox(SafeFormat(Tr("Error deleting directory:\r\n%s!"), {path}));
+        ErrorBox(MessageLines({Tr("Error deleting directory:"), path + u'!'}));
     itmUpdateClick();
 }
 

@@ -121,7 +121,7 @@ void TShellTreeView::SetPath(const QString& path) {
         node = FProxy->mapFromSource(source);
     }
     if (!node.isValid())
-        throw ZandrelError(SafeFormat(TranslateIn(DialogsDomain, QStringLiteral("Folder not found:\r\n%s")), {path}));
+        throw ZandrelError(MessageLines({TranslateIn(DialogsDomain, QStringLiteral("Folder not found:")), path}));
     QModelIndexList parents;
     for (QModelIndex parent = node.parent(); parent.isValid() && parent != rootIndex(); parent = parent.parent())
         parents.prepend(parent);

@@ -1,5 +1,6 @@
 #include "util/StringUtils.h"
 
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -90,4 +91,8 @@ QString SafeFormat(const QString& format, std::initializer_list<FormatArg> args)
     // Arguments left over are ignored, so a translation that leaves out a placeholder still shows.
     const std::optional<QString> result = Format(format, std::vector<FormatArg>(args));
     return result ? *result : Translate(QStringLiteral("Format error: ")) + format;
+}
+
+QString MessageLines(std::initializer_list<QString> lines) {
+    return QStringList(lines).join(QStringLiteral("\r\n"));
 }

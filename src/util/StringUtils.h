@@ -32,3 +32,7 @@ private:
 // Fills "%s", "%u", "%d" (each with an optional width) and "%%". Never fails: any mismatch of
 // specifiers and arguments gives the translated "Format error: " followed by the format text.
 QString SafeFormat(const QString& format, std::initializer_list<FormatArg> args);
+
+// The lines of a message text joined by CR LF, the line end of every message box text. A message
+// of several lines is translated line by line, so that no catalog entry holds a line end.
+QString MessageLines(std::initializer_list<QString> lines);

@@ -85,8 +85,9 @@ TEST(ReadVersionInfo, MissingEntriesStayEmptyButTheRecordCounts) {
     EXPECT_EQ(info.Version, QStringLiteral("2.0.0.0"));
 
     // A record whose translation names another block has no strings at all.
-    const QByteArray english("\\Translation\0" "040904E4", 21);
-    const QByteArray german("\\Translation\0" "040704B0", 21);
+    const QByteArray key("\\Translation\0", 13);
+    const QByteArray english = key + "040904E4";
+    const QByteArray german = key + "040704B0";
     ASSERT_TRUE(ReadVersionInfo(PatchedProgram(dir, english, german), info));
     EXPECT_TRUE(info.Version.isEmpty());
 }

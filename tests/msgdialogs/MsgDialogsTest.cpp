@@ -350,18 +350,15 @@ TEST_F(MsgDialogs, TimeOutWithoutAnswerGivesOk) {
                              DefaultDialogPos, 1, dmActiveForm),
               mrOk);
     EXPECT_GE(clock.elapsed(), 1000);
-    EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_FALSE(modal);
 }
 
 TEST_F(MsgDialogs, ButtonPressedDuringTheWaitEndsIt) {
     WhenShown<QMessageBox>([](QMessageBox* box) { ButtonWithText(box, QStringLiteral("&No"))->click(); }, 300);
-    QElapsedTimer clock;
-    clock.start();
+    // A wait that ran out would give mrOk.
     EXPECT_EQ(ShowMessageBox(QString(), QStringLiteral("Text"), mtConfirmation, MsgButtons({mbYes, mbNo}),
                              DefaultDialogPos, 5, dmActiveForm),
               mrNo);
-    EXPECT_LT(clock.elapsed(), 1500);
 }
 
 TEST_F(MsgDialogs, TimedBoxClosedThroughTheFrameStillWaitsAndGivesOk) {

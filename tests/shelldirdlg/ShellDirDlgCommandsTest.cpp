@@ -112,8 +112,7 @@ TEST_F(FolderCommandsTest, NewThatCannotBeCreatedIsReported) {
                   });
         d.spbNewClick();
     });
-    EXPECT_TRUE(message.contains("Could not create directory:")) << message.toStdString();
-    EXPECT_TRUE(message.contains(site + "/file/sub")) << message.toStdString();
+    EXPECT_TRUE(message.contains("Could not create directory:\n" + site + "/file/sub!")) << message.toStdString();
 }
 
 TEST_F(FolderCommandsTest, DeleteForGoodMovesUpFirstAndReportsTheCounts) {

@@ -457,7 +457,7 @@ TEST_F(ShellDirDialogTest, HomeThatIsGoneIsReportedAndLeavesTheHistory) {
             d.reject();
         },
         false, true, home);
-    EXPECT_TRUE(message.contains("Directory not found:")) << message.toStdString();
+    EXPECT_TRUE(message.contains("Directory not found:\n" + home + "!")) << message.toStdString();
     EXPECT_EQ(FDialog->History(), QStringList{other});
 }
 

@@ -96,4 +96,9 @@ TEST(SafeFormat, FallbackTextIsTranslated) {
     InitTranslation(programDir);
 }
 
+TEST(MessageLines, JoinsWithCrLf) {
+    EXPECT_EQ(MessageLines({"Folder not found:", "/a/b"}), "Folder not found:\r\n/a/b");
+    EXPECT_EQ(MessageLines({"one"}), "one");
+}
+
 } // namespace
