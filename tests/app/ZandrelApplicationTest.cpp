@@ -1,8 +1,8 @@
 #include "app/ZandrelApplication.h"
-#include "../mainform/Printers.h"
+#include "support/Printers.h"
 #include "util/Errors.h"
 
-#include "../mainform/BoxWatch.h"
+#include "main/BoxWatch.h"
 
 #include <QEvent>
 #include <QTimer>

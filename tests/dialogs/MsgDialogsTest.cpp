@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "msgdialogs/WindowWatch.h"
+#include "WindowWatch.h"
 #include "util/ScreenUtils.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "i18n/Translation.h"
-#include "msgdialogs/WindowWatch.h"
+#include "WindowWatch.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-#include "msgdialogs/WindowWatch.h"
+#include "WindowWatch.h"
 #include "util/ScreenUtils.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "DialogDriver.h"
+#include "support/ModalDriver.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellFolders.h"
 #include "dialogs/ShellTreeView.h"

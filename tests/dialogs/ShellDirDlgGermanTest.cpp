@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "DialogDriver.h"
+#include "support/ModalDriver.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellFolders.h"
 #include "i18n/Translation.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "DialogDriver.h"
+#include "support/ModalDriver.h"
 #include "dialogs/DirComboBox.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellTreeView.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "DialogDriver.h"
+#include "support/ModalDriver.h"
 #include "dialogs/DirComboBox.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellFolders.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "DialogDriver.h"
+#include "support/ModalDriver.h"
 #include "dialogs/ShellFolderModel.h"
 #include "dialogs/ShellListView.h"
 #include "support/TestEnv.h"

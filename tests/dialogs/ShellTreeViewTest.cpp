@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "DialogDriver.h"
+#include "support/ModalDriver.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellListView.h"
 #include "dialogs/ShellTreeView.h"

@@ -1,4 +1,4 @@
-#include "DialogDriver.h"
+#include "support/ModalDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "widgets/HListBox.h"
 
-#include "Printers.h"
+#include "support/Printers.h"
 #include "support/TestEnv.h"
 
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #include "widgets/HistoryText.h"
 
-#include "Printers.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
