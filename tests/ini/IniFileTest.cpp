@@ -11,12 +11,9 @@
 #include <sys/stat.h>
 
 #include "ini/IniFile.h"
+#include "support/Printers.h"
 #include "support/TestEnv.h"
 #include "util/Errors.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

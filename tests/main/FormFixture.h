@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Printers.h"
 #include "main/HauptForm.h"
+#include "support/Printers.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
