@@ -2,7 +2,7 @@
 #include "support/Printers.h"
 #include "util/Errors.h"
 
-#include "main/BoxWatch.h"
+#include "support/ModalDriver.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "i18n/Translation.h"
-#include "WindowWatch.h"
+#include "support/ModalDriver.h"
+#include "support/Printers.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 
 #include <functional>
 
-#include "WindowWatch.h"
+#include "support/ModalDriver.h"
+#include "support/Printers.h"
 #include "util/ScreenUtils.h"
 
 namespace {
@@ -313,18 +314,8 @@ TEST_F(SelectDlg, CallDuringAnOpenDialogGetsADialogOfItsOwn) {
     QStringList outerCaptions;
     WhenShown<TSelectDialog>([&](TSelectDialog* outer) {
         // The inner call blocks here, inside the outer dialog's modal loop.
-        auto* watch = new QTimer;
-        watch->setInterval(10);
-        QObject::connect(watch, &QTimer::timeout, [watch, outer] {
-            for (TSelectDialog* d : TopLevels<TSelectDialog>())
-                if (d != outer && d->isVisible()) {
-                    watch->deleteLater();
-                    watch->stop();
-                    d->Buttons[0]->click();
-                    return;
-                }
-        });
-        watch->start();
+        WhenModal([outer](QWidget* w) { return w != outer && qobject_cast<TSelectDialog*>(w); },
+                  [](QWidget* inner) { qobject_cast<TSelectDialog*>(inner)->Buttons[0]->click(); });
         inner = ExecuteSelectDialog("Inner", "Inner?", mtWarning, 0, {"Only"}, {}, 0, -1, {});
         for (QPushButton* b : outer->Buttons)
             outerCaptions << b->text();

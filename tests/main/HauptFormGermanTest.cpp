@@ -1,6 +1,6 @@
-#include "BoxWatch.h"
 #include "FormFixture.h"
 #include "LayoutCheck.h"
+#include "support/ModalDriver.h"
 
 #include "app/VersionRecord.h"
 #include "widgets/HListBox.h"

@@ -1,5 +1,5 @@
-#include "BoxWatch.h"
 #include "FormFixture.h"
+#include "support/ModalDriver.h"
 
 #include "ini/IniFile.h"
 #include "widgets/HListBox.h"

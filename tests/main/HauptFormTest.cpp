@@ -1,6 +1,6 @@
-#include "BoxWatch.h"
 #include "FormFixture.h"
 #include "LayoutCheck.h"
+#include "support/ModalDriver.h"
 
 #include "app/InitProg.h"
 #include "app/VersionRecord.h"
@@ -9,14 +9,12 @@
 #include "main/ScriptTexts.h"
 #include "widgets/HListBox.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -322,23 +320,13 @@ TEST_F(HauptFormTest, BrowseStartsAtTheNearestExistingDirectoryAndTakesTheChosen
     QDir(workPath()).mkdir(QStringLiteral("site"));
     const QString typed = workPath(QStringLiteral("site/not/yet"));
 
-    // Closing the dialog from inside its own loop, with OK or Cancel, once it shows (the dialog
-    // may still be reading its folders when the first check runs).
+    // Closing the dialog from inside its own loop, with OK or Cancel, once it shows.
     const auto closeWith = [&dialog](bool ok, QString* title) {
-        auto* poll = new QTimer(&dialog);
-        auto* clock = new QElapsedTimer;
-        clock->start();
-        QObject::connect(poll, &QTimer::timeout, [&dialog, ok, title, poll, clock] {
-            if (!dialog.isVisible() && clock->elapsed() < 30000)
-                return;
-            if (!dialog.isVisible())
-                ADD_FAILURE() << "the directory dialog is not shown";
-            poll->deleteLater();
-            delete clock;
-            *title = dialog.windowTitle();
-            ok ? dialog.accept() : dialog.reject();
-        });
-        poll->start(50);
+        WhenModal([&dialog](QWidget* window) { return window == &dialog; },
+                  [&dialog, ok, title](QWidget*) {
+                      *title = dialog.windowTitle();
+                      ok ? dialog.accept() : dialog.reject();
+                  });
     };
 
     QString title;

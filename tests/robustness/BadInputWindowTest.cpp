@@ -14,10 +14,10 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "BoxCloser.h"
 #include "ini/IniFile.h"
 #include "ini/TextCodec.h"
 #include "main/HauptForm.h"
+#include "support/ModalDriver.h"
 #include "support/TestEnv.h"
 #include "widgets/HListBox.h"
 
@@ -38,19 +38,19 @@ protected:
 
     // Opens the window, closing the boxes it shows, and returns it with what they said.
     std::unique_ptr<THauptForm> Open(QStringList* reported = nullptr) {
-        BoxCloser closer;
+        BoxWatch watch;
         auto form = std::make_unique<THauptForm>();
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         if (reported)
-            *reported = closer.texts();
+            *reported = watch.texts();
         return form;
     }
     // Closes the window (which writes the settings) and returns what its boxes said.
     static QStringList Close(std::unique_ptr<THauptForm>& form) {
-        BoxCloser closer;
+        BoxWatch watch;
         form.reset();
-        return closer.texts();
+        return watch.texts();
     }
 
 private:
@@ -174,10 +174,10 @@ TEST_F(BadInputWindowTest, DirectoryFieldNamingAFileReportsTheFailedSave) {
     WriteFileBytes(workPath("page.html"), "<html>");
     auto form = Open();
     form->hcDir->setEditText(workPath("page.html"));
-    BoxCloser closer;
+    BoxWatch watch;
     form->btnWSkriptClick();
-    ASSERT_EQ(closer.texts().size(), 1);
-    EXPECT_TRUE(closer.texts()[0].contains(workPath("page.html/decode.js"))) << closer.texts()[0].toStdString();
+    ASSERT_EQ(watch.texts().size(), 1);
+    EXPECT_TRUE(watch.texts()[0].contains(workPath("page.html/decode.js"))) << watch.texts()[0].toStdString();
     EXPECT_EQ(ReadFileBytes(workPath("page.html")), QByteArray("<html>"));
 }
 
@@ -191,9 +191,9 @@ TEST_F(BadInputWindowTest, OddDirectoryAndSettingsPathsRoundTrip) {
         auto form = Open();
         form->hcDir->setEditText(odd + '/');
         form->hcName->setEditText("anna");
-        BoxCloser closer;
+        BoxWatch watch;
         form->btnWSkriptClick();
-        EXPECT_EQ(closer.texts(), QStringList());
+        EXPECT_EQ(watch.texts(), QStringList());
         EXPECT_TRUE(QFileInfo(odd + "/decode.js").isFile());
         EXPECT_EQ(Close(form), QStringList());
 

@@ -1,5 +1,6 @@
 #include "widgets/HListBox.h"
 
+#include "support/ModalDriver.h"
 #include "support/Printers.h"
 #include "support/TestEnv.h"
 
@@ -7,11 +8,9 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QStyleOptionComboBox>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -388,19 +387,7 @@ TEST_F(HistoryComboIniTest, DestructionCreatesAMissingFile) {
 TEST_F(HistoryComboIniTest, AFailedWriteAtDestructionIsShownAndDoesNotStopTheEnd) {
     WriteFileBytes(home.filePath("plain"), "not a folder");
     const QString unwritable = home.filePath("plain/settings.ini");
-    QString shown;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
-                shown = box->text();
-            else
-                shown = QStringLiteral("(some modal box)");
-            modal->close();
-        }
-    });
-    closer.start(20);
-
+    BoxWatch watch;
     QPointer<THistoryList> history;
     {
         THistoryCombo combo;
@@ -408,8 +395,7 @@ TEST_F(HistoryComboIniTest, AFailedWriteAtDestructionIsShownAndDoesNotStopTheEnd
         combo.AddItem("x");
         history = combo.HistoryList();
     }
-    closer.stop();
-    EXPECT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(shown.contains("settings.ini")) << shown.toStdString();
+    ASSERT_EQ(watch.texts().size(), 1);
+    EXPECT_TRUE(watch.texts()[0].contains("settings.ini")) << watch.texts()[0].toStdString();
     EXPECT_TRUE(history.isNull());
 }
