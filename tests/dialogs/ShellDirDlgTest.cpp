@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "support/ModalDriver.h"
 #include "dialogs/DirComboBox.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellFolders.h"
 #include "dialogs/ShellListView.h"
 #include "dialogs/ShellTreeView.h"
 #include "ini/IniFile.h"
+#include "support/ModalDriver.h"
 #include "support/ShellLinkWriter.h"
 #include "support/TestEnv.h"
 
@@ -283,11 +283,33 @@ TEST_F(ShellDirDialogTest, F5RereadsTheSelectedFolderShiftF5DoesNot) {
     EXPECT_EQ(afterF5, (QStringList{"new", "old"}));
 }
 
-TEST_F(ShellDirDialogTest, TreeAndListSortByNameWithoutRegardToCase) {
+// What the tree and the file list show of a folder, by the dialog's settings.
+enum class Hidden { Left, Shown };
+enum class Archives { AsFiles, AsFolders };
+
+struct Entries {
+    QStringList folders, files;
+};
+
+struct ListingCase {
+    const char* name;
+    Hidden hidden;
+    Archives archives;
+    Entries made, shown;
+};
+
+void PrintTo(const ListingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShellDirDialogListing : public ShellDirDialogTest, public ::testing::WithParamInterface<ListingCase> {};
+
+TEST_P(ShellDirDialogListing, TreeAndListShowTheFolder) {
+    const ListingCase& c = GetParam();
     const QString site = Make("site");
-    for (const char* name : {"beta", "Alpha", "gamma", "Delta"})
-        Make(QStringLiteral("site/") + name);
-    for (const char* name : {"zeta.html", "Index.html", "about.html"})
+    for (const QString& name : c.made.folders)
+        Make("site/" + name);
+    for (const QString& name : c.made.files)
         WriteFileBytes(site + "/" + name, "x");
     QString dir = site;
     QStringList folders, files;
@@ -296,72 +318,48 @@ TEST_F(ShellDirDialogTest, TreeAndListSortByNameWithoutRegardToCase) {
         dir,
         [&](TShellDirDialog& d) {
             folders = TreeChildren(site);
-            WaitFor([&] { return d.ShellListView->FileNames().size() == 3; });
+            WaitFor([&] { return d.ShellListView->FileNames().size() == c.shown.files.size(); });
+            QApplication::processEvents();
             files = d.ShellListView->FileNames();
             d.reject();
         },
-        true);
-    EXPECT_EQ(folders, (QStringList{"Alpha", "beta", "Delta", "gamma"}));
-    EXPECT_EQ(files, (QStringList{"about.html", "Index.html", "zeta.html"}));
+        true, c.hidden == Hidden::Shown, QString(), c.archives == Archives::AsFiles);
+    EXPECT_EQ(folders, c.shown.folders);
+    EXPECT_EQ(files, c.shown.files);
 }
 
-TEST_F(ShellDirDialogTest, HiddenFoldersAndFilesShowOnlyWhenAskedFor) {
-    const QString site = Make("site");
-    Make("site/.cache");
-    Make("site/pages");
-    WriteFileBytes(site + "/.htaccess", "x");
-    WriteFileBytes(site + "/index.html", "x");
-    for (bool hidden : {false, true}) {
-        QString dir = site;
-        QStringList folders, files;
-        FDialog->cbxFiles->setChecked(true);
-        Run(
-            dir,
-            [&](TShellDirDialog& d) {
-                folders = TreeChildren(site);
-                WaitFor([&] { return !d.ShellListView->FileNames().isEmpty(); });
-                QApplication::processEvents();
-                files = d.ShellListView->FileNames();
-                d.reject();
-            },
-            true, hidden);
-        if (hidden) {
-            EXPECT_EQ(folders, (QStringList{".cache", "pages"}));
-            EXPECT_EQ(files, (QStringList{".htaccess", "index.html"}));
-        } else {
-            EXPECT_EQ(folders, QStringList{"pages"});
-            EXPECT_EQ(files, QStringList{"index.html"});
-        }
-    }
-}
+const ListingCase ListingCases[] = {
+    // By name without regard to case.
+    {"Sorted",
+     Hidden::Shown,
+     Archives::AsFiles,
+     {{"beta", "Alpha", "gamma", "Delta"}, {"zeta.html", "Index.html", "about.html"}},
+     {{"Alpha", "beta", "Delta", "gamma"}, {"about.html", "Index.html", "zeta.html"}}},
+    {"HiddenLeftOut",
+     Hidden::Left,
+     Archives::AsFiles,
+     {{".cache", "pages"}, {".htaccess", "index.html"}},
+     {{"pages"}, {"index.html"}}},
+    {"HiddenShown",
+     Hidden::Shown,
+     Archives::AsFiles,
+     {{".cache", "pages"}, {".htaccess", "index.html"}},
+     {{".cache", "pages"}, {".htaccess", "index.html"}}},
+    // An archive is a file or a folder, never both; folders come first, like the model sorts.
+    {"ArchivesAsFiles",
+     Hidden::Shown,
+     Archives::AsFiles,
+     {{"pages"}, {"backup.zip", "index.html"}},
+     {{"pages"}, {"backup.zip", "index.html"}}},
+    {"ArchivesAsFolders",
+     Hidden::Shown,
+     Archives::AsFolders,
+     {{"pages"}, {"backup.zip", "index.html"}},
+     {{"pages", "backup.zip"}, {"index.html"}}},
+};
 
-TEST_F(ShellDirDialogTest, ArchivesAreFilesOrFoldersButNeverBoth) {
-    const QString site = Make("site");
-    Make("site/pages");
-    WriteFileBytes(site + "/backup.zip", "PK");
-    WriteFileBytes(site + "/index.html", "x");
-    for (bool zipAsFiles : {true, false}) {
-        QString dir = site;
-        QStringList folders, files;
-        FDialog->cbxFiles->setChecked(true);
-        Run(
-            dir,
-            [&](TShellDirDialog& d) {
-                folders = TreeChildren(site);
-                WaitFor([&] { return !d.ShellListView->FileNames().isEmpty(); });
-                files = d.ShellListView->FileNames();
-                d.reject();
-            },
-            true, true, QString(), zipAsFiles);
-        if (zipAsFiles) {
-            EXPECT_EQ(folders, QStringList{"pages"});
-            EXPECT_EQ(files, (QStringList{"backup.zip", "index.html"}));
-        } else {
-            EXPECT_EQ(folders, (QStringList{"pages", "backup.zip"})); // folders first, like the model sorts
-            EXPECT_EQ(files, QStringList{"index.html"});
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Settings, ShellDirDialogListing, ::testing::ValuesIn(ListingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellDirDialogTest, FolderShortcutShowsItsTargetAndOkReturnsIt) {
     const QString target = Make("real/target");
