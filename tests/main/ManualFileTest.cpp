@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <QDir>
 #include <QFile>
 
@@ -47,7 +50,21 @@ TEST(ReadManualText, MissingFileOrAFolderOfThatNameGivesEmptyText) {
     EXPECT_TRUE(ReadManualText(dir.filePath(ManualFileName)).isEmpty());
 }
 
+// The error for a manual that is not a regular file, by the language the test runs in: CTest runs
+// it in English and once more under a German environment.
+struct LanguageCase {
+    QByteArray language;
+    QString message;
+};
+const LanguageCase NotARegularFile[] = {
+    {"", QStringLiteral("Could not read the manual \"%1\": It is not a regular file.")},
+    {"de", QStringLiteral("Die Anleitung \"%1\" konnte nicht gelesen werden: Es ist keine gewöhnliche Datei.")},
+};
+
 TEST(ReadManualText, PipeRaisesAnErrorNamingItInsteadOfWaiting) {
+    const auto expected = std::find_if(std::begin(NotARegularFile), std::end(NotARegularFile),
+                                       [](const LanguageCase& c) { return c.language == qgetenv("LANGUAGE"); });
+    ASSERT_NE(expected, std::end(NotARegularFile)) << "no message for LANGUAGE=" << qgetenv("LANGUAGE").constData();
     QTemporaryDir dir;
     const QString file = dir.filePath(ManualFileName);
     ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
@@ -55,7 +72,6 @@ TEST(ReadManualText, PipeRaisesAnErrorNamingItInsteadOfWaiting) {
         ReadManualText(file);
         FAIL() << "no error for a pipe";
     } catch (const ZandrelError& e) {
-        EXPECT_TRUE(e.message().contains(file)) << e.what();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("not a regular file"))) << e.what();
+        EXPECT_EQ(e.message().toStdString(), expected->message.arg(file).toStdString());
     }
 }
