@@ -50,6 +50,10 @@ struct EncodingCase {
     QByteArray mark;
 };
 
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class IniEncodingTest : public IniFileTest, public testing::WithParamInterface<EncodingCase> {};
 
 TEST_P(IniEncodingTest, AnUnchangedDocumentIsWrittenBackByteForByte) {

@@ -54,10 +54,12 @@ TEST(CodeAddress, DecodesBackForEveryKindOfText) {
             EXPECT_EQ(Decoded(numbers), address);
             for (qsizetype i = 0; i < address.size(); ++i) {
                 const int unit = address[i].unicode();
-                if (unit < 128)
+                if (unit < 128) {
                     EXPECT_TRUE(numbers[i + 1] >= 128 && numbers[i + 1] <= 255);
-                if (unit > 255)
+                }
+                if (unit > 255) {
                     EXPECT_EQ(numbers[i + 1] >> 8, unit >> 8);
+                }
             }
         }
     }
