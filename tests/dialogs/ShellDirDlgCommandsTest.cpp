@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "support/ModalDriver.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellFolders.h"
 #include "dialogs/ShellTreeView.h"
+#include "support/ModalDriver.h"
 #include "support/TestEnv.h"
 
 namespace {

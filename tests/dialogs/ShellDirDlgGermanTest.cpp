@@ -5,10 +5,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "support/ModalDriver.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellFolders.h"
 #include "i18n/Translation.h"
+#include "support/ModalDriver.h"
 #include "support/TestEnv.h"
 
 namespace {

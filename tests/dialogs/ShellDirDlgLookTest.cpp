@@ -8,10 +8,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "support/ModalDriver.h"
 #include "dialogs/DirComboBox.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellTreeView.h"
+#include "support/ModalDriver.h"
 #include "support/TestEnv.h"
 
 namespace {

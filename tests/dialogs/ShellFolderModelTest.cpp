@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "support/ModalDriver.h"
 #include "dialogs/ShellFolderModel.h"
 #include "dialogs/ShellListView.h"
+#include "support/ModalDriver.h"
 #include "support/TestEnv.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "support/ModalDriver.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellListView.h"
 #include "dialogs/ShellTreeView.h"
+#include "support/ModalDriver.h"
 #include "support/TestEnv.h"
 
 namespace {
