@@ -9,8 +9,9 @@
 #include "i18n/Translation.h"
 #include "main/HauptForm.h"
 #include "support/TestEnv.h"
-#include "widgets/HListBox.h"
+#include "widgets/HistoryCombo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
@@ -91,12 +93,12 @@ WindowTexts TextsIn(const char* language, const QString& startDir) {
               [&](QWidget*) {
                   CollectWindowTexts(dialog, QStringLiteral("directory dialog"), texts);
                   WhenModal(otherThanDialog, CollectAndClose(QStringLiteral("delete question"), texts));
-                  dialog->itmDeleteClick();
+                  dialog->itmDelete->trigger();
                   WhenModal(otherThanDialog, CollectAndClose(QStringLiteral("new folder question"), texts));
-                  dialog->spbNewClick();
+                  dialog->spbNew->click();
                   dialog->reject();
               });
-    form->btDirClick();
+    form->btDir->click();
 
     const std::pair<TMsgDlgType, const char*> kinds[] = {{mtWarning, "warning box"},
                                                          {mtError, "error box"},

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -18,8 +19,9 @@
 #include "ini/IniFile.h"
 #include "ini/TextCodec.h"
 #include "main/HauptForm.h"
+#include "support/ReportRecorder.h"
 #include "support/TestEnv.h"
-#include "widgets/HListBox.h"
+#include "widgets/HistoryCombo.h"
 
 namespace {
 
@@ -36,21 +38,23 @@ protected:
     }
     QString workPath(const QString& name) const { return FWork.filePath(name); }
 
-    // Opens the window, closing the boxes it shows, and returns it with what they said.
+    // Opens the window, closing the boxes it shows, and returns it with what it reported.
     std::unique_ptr<THauptForm> Open(QStringList* reported = nullptr) {
+        ReportRecorder reports;
         BoxCloser closer;
         auto form = std::make_unique<THauptForm>();
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         if (reported)
-            *reported = closer.texts();
+            *reported = reports.messages() + closer.texts();
         return form;
     }
-    // Closes the window (which writes the settings) and returns what its boxes said.
+    // Closes the window (which writes the settings) and returns what it reported.
     static QStringList Close(std::unique_ptr<THauptForm>& form) {
+        ReportRecorder reports;
         BoxCloser closer;
         form.reset();
-        return closer.texts();
+        return reports.messages() + closer.texts();
     }
 
 private:
@@ -175,7 +179,7 @@ TEST_F(BadInputWindowTest, DirectoryFieldNamingAFileReportsTheFailedSave) {
     auto form = Open();
     form->hcDir->setEditText(workPath("page.html"));
     BoxCloser closer;
-    form->btnWSkriptClick();
+    form->btnWSkript->click();
     ASSERT_EQ(closer.texts().size(), 1);
     EXPECT_TRUE(closer.texts()[0].contains(workPath("page.html/decode.js"))) << closer.texts()[0].toStdString();
     EXPECT_EQ(ReadFileBytes(workPath("page.html")), QByteArray("<html>"));
@@ -192,7 +196,7 @@ TEST_F(BadInputWindowTest, OddDirectoryAndSettingsPathsRoundTrip) {
         form->hcDir->setEditText(odd + '/');
         form->hcName->setEditText("anna");
         BoxCloser closer;
-        form->btnWSkriptClick();
+        form->btnWSkript->click();
         EXPECT_EQ(closer.texts(), QStringList());
         EXPECT_TRUE(QFileInfo(odd + "/decode.js").isFile());
         EXPECT_EQ(Close(form), QStringList());

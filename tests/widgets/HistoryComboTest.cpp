@@ -1,17 +1,16 @@
-#include "widgets/HListBox.h"
+#include "widgets/HistoryCombo.h"
 
 #include "Printers.h"
+#include "support/ReportRecorder.h"
 #include "support/TestEnv.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QStyleOptionComboBox>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -385,22 +384,10 @@ TEST_F(HistoryComboIniTest, DestructionCreatesAMissingFile) {
     EXPECT_EQ(loaded.Texts(), QStringList({"first"}));
 }
 
-TEST_F(HistoryComboIniTest, AFailedWriteAtDestructionIsShownAndDoesNotStopTheEnd) {
+TEST_F(HistoryComboIniTest, AFailedWriteAtDestructionIsReportedAndDoesNotStopTheEnd) {
     WriteFileBytes(home.filePath("plain"), "not a folder");
     const QString unwritable = home.filePath("plain/settings.ini");
-    QString shown;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
-                shown = box->text();
-            else
-                shown = QStringLiteral("(some modal box)");
-            modal->close();
-        }
-    });
-    closer.start(20);
-
+    ReportRecorder reports;
     QPointer<THistoryList> history;
     {
         THistoryCombo combo;
@@ -408,8 +395,7 @@ TEST_F(HistoryComboIniTest, AFailedWriteAtDestructionIsShownAndDoesNotStopTheEnd
         combo.AddItem("x");
         history = combo.HistoryList();
     }
-    closer.stop();
-    EXPECT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(shown.contains("settings.ini")) << shown.toStdString();
+    ASSERT_EQ(reports.messages().size(), 1);
+    EXPECT_TRUE(reports.messages()[0].contains("settings.ini")) << reports.messages()[0].toStdString();
     EXPECT_TRUE(history.isNull());
 }

@@ -66,15 +66,14 @@ public:
     void showPopup() override;
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
     QString FIniFileName;
     QString FIniSection;
     std::unique_ptr<THistoryList> FHistoryList;
     bool FEraseSection = false;
 
 private:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool IsBound() const;
     void SaveHistoryOnDestruction();
     void RefreshEditGeometry();
