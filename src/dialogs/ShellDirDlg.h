@@ -40,6 +40,7 @@ public:
     void SetFileView(bool on);
     // Writes the section that LoadFromIni bound; the program binds none, so it never writes.
     void SaveToIni();
+    // Not called by the program; kept as part of the dialog's interface.
     const QStringList& History() const { return DirList; }
 
     // Controls, named as the window declares them.
