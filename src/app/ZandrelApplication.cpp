@@ -1,13 +1,16 @@
 #include "app/ZandrelApplication.h"
 
 #include "dialogs/MsgDialogs.h"
-#include "i18n/Translation.h"
-#include "util/Errors.h"
-
-#include <exception>
+#include "util/ErrorReport.h"
 
 ZandrelApplication::ZandrelApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Zandrel"));
+    SetErrorSink([](const QString& message) { ErrorBox(message); });
+}
+
+ZandrelApplication::~ZandrelApplication() {
+    // No windows after this: later reports are dropped.
+    SetErrorSink({});
 }
 
 bool ZandrelApplication::notify(QObject* receiver, QEvent* event) {
@@ -16,26 +19,5 @@ bool ZandrelApplication::notify(QObject* receiver, QEvent* event) {
     } catch (...) {
         ReportCurrentException();
         return false;
-    }
-}
-
-QString CurrentExceptionMessage() {
-    try {
-        throw;
-    } catch (const ZandrelError& error) {
-        return error.message();
-    } catch (const std::exception& error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return Translate(QStringLiteral("Unknown error"));
-    }
-}
-
-void ReportCurrentException() {
-    const QString message = CurrentExceptionMessage();
-    try {
-        ErrorBox(message);
-    } catch (...) {
-        // The report itself failed; there is nowhere left to show it.
     }
 }

@@ -12,6 +12,7 @@ public:
 
     // Replaces the list and keeps the text.
     void SetItems(const QStringList& items);
+    // Not called by the program; kept as part of the directory field's interface.
     bool HasDropDownButton() const { return !FSimple; }
 
     void showPopup() override;

@@ -24,6 +24,7 @@
 #include "i18n/Translation.h"
 #include "i18n/WidgetTranslation.h"
 #include "ini/IniFile.h"
+#include "util/ErrorReport.h"
 #include "util/Errors.h"
 #include "util/PathUtils.h"
 #include "util/ScreenUtils.h"
@@ -85,15 +86,8 @@ void TShellDirDialog::FormCreate() {
 }
 
 void TShellDirDialog::FormDestroy() {
-    try {
-        SaveToIni();
-    } catch (const ZandrelError& error) {
-        // Told like the history fields tell a failed save at the end; the program goes on ending.
-        try {
-            ErrorBox(error.message());
-        } catch (...) {
-        }
-    }
+    // Told like the history fields tell a failed save at the end; the program goes on ending.
+    RunReported([this] { SaveToIni(); });
 }
 
 void TShellDirDialog::ConnectHandlers() {

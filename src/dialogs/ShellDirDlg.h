@@ -29,14 +29,18 @@ public:
     // with one trailing delimiter. On Cancel dir is left unchanged.
     bool Execute(const QString& title, bool hidden, bool fileView, bool zipAsFiles, const QString& homeDir,
                  QString& dir);
+    // Not called by the program; kept as part of the dialog's interface.
     void LoadFromIni(const QString& iniName, const QString& section);
+    // Not called by the program; kept as part of the dialog's interface.
     void ResetPosition();
 
     void GotoDirectory(const QString& directory);
     void AddToHistory(const QString& directory);
     void RemoveFromHistory(const QString& directory);
     void SetFileView(bool on);
+    // Writes the section that LoadFromIni bound; the program binds none, so it never writes.
     void SaveToIni();
+    // Not called by the program; kept as part of the dialog's interface.
     const QStringList& History() const { return DirList; }
 
     // Controls, named as the window declares them.
@@ -67,7 +71,15 @@ public:
     QAction* itmUpdate = nullptr;
     QAction* cancel1 = nullptr;
 
-    // Handlers.
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void done(int result) override;
+
+private slots:
     void FormCreate();
     void FormShow();
     void FormActivate();
@@ -89,14 +101,6 @@ public:
     void itmDeleteClick();
     void itmUpdateClick();
     void PopupMenuPopup();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void done(int result) override;
 
 private:
     void CreateControls();

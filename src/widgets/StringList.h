@@ -21,18 +21,22 @@ public:
 
     int Count() const { return FItems.size(); }
     QString Strings(int index) const { return FItems.at(index).text; }
+    // Not called by the program; kept as part of the string list's interface.
     void setStrings(int index, const QString& text) { FItems[index].text = text; }
     QObject* Objects(int index) const { return FItems.at(index).object; }
+    // Not called by the program; kept as part of the string list's interface.
     void setObjects(int index, QObject* object) { FItems[index].object = object; }
 
     int Add(const QString& text);
     int AddObject(const QString& text, QObject* object);
+    // Not called by the program; kept as part of the string list's interface.
     void Insert(int index, const QString& text);
     void InsertObject(int index, const QString& text, QObject* object);
     void Delete(int index);
     void Clear();
     int IndexOf(const QString& text) const;
 
+    // Not called by the program; kept as part of the string list's interface.
     QStringList Texts() const;
 
 private:

@@ -10,13 +10,15 @@
 #include "main/HauptForm.h"
 #include "support/ModalDriver.h"
 #include "support/TestEnv.h"
-#include "widgets/HListBox.h"
+#include "widgets/HistoryCombo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
@@ -68,12 +70,12 @@ WindowTexts TextsIn(const char* language, const QString& startDir) {
               [&](QWidget*) {
                   CollectWindowTexts(dialog, QStringLiteral("directory dialog"), texts);
                   WhenModal(OtherThan(dialog), CollectAndClose(QStringLiteral("delete question"), texts));
-                  dialog->itmDeleteClick();
+                  dialog->itmDelete->trigger();
                   WhenModal(OtherThan(dialog), CollectAndClose(QStringLiteral("new folder question"), texts));
-                  dialog->spbNewClick();
+                  dialog->spbNew->click();
                   dialog->reject();
               });
-    form->btDirClick();
+    form->btDir->click();
 
     const std::pair<TMsgDlgType, const char*> kinds[] = {{mtWarning, "warning box"},
                                                          {mtError, "error box"},

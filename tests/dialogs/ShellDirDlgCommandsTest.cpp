@@ -75,7 +75,7 @@ TEST_F(FolderCommandsTest, NewWithANestedNameCreatesEveryLevelAndSelectsIt) {
     Run(site, [&](TShellDirDialog& d) {
         d.spbDesktop->setChecked(true);
         AnswerInput(d, "a/b/c", true, &caption);
-        d.spbNewClick();
+        d.spbNew->click();
         selected = d.ShellTreeView->Path();
         computerDown = d.spbComputer->isChecked();
     });
@@ -90,10 +90,10 @@ TEST_F(FolderCommandsTest, NewWithAnEmptyNameReselectsTheFolderAndCancelCreatesN
     QString afterEmpty;
     Run(site, [&](TShellDirDialog& d) {
         AnswerInput(d, "", true);
-        d.spbNewClick();
+        d.spbNew->click();
         afterEmpty = d.ShellTreeView->Path();
         AnswerInput(d, "never", false);
-        d.spbNewClick();
+        d.spbNew->click();
     });
     EXPECT_EQ(afterEmpty, site);
     EXPECT_FALSE(QFileInfo::exists(site + "/never"));
@@ -110,7 +110,7 @@ TEST_F(FolderCommandsTest, NewThatCannotBeCreatedIsReported) {
                       message = LabelTexts(box);
                       box->close();
                   });
-        d.spbNewClick();
+        d.spbNew->click();
     });
     EXPECT_TRUE(message.contains("Could not create directory:")) << message.toStdString();
     EXPECT_TRUE(message.contains(site + "/file/sub")) << message.toStdString();
@@ -122,7 +122,7 @@ TEST_F(FolderCommandsTest, DeleteForGoodMovesUpFirstAndReportsTheCounts) {
     QString message, selected;
     Run(FHome.filePath("site/victim"), [&](TShellDirDialog& d) {
         AnswerDelete(d, "Definitely", message);
-        d.itmDeleteClick();
+        d.itmDelete->trigger();
         selected = d.ShellTreeView->Path();
     });
     EXPECT_TRUE(message.contains("2 directories with 1 files deleted!")) << message.toStdString();
@@ -135,7 +135,7 @@ TEST_F(FolderCommandsTest, CancelledDeleteChangesNothing) {
     QString message, selected;
     Run(victim, [&](TShellDirDialog& d) {
         AnswerDelete(d, "Cancel", message);
-        d.itmDeleteClick();
+        d.itmDelete->trigger();
         selected = d.ShellTreeView->Path();
     });
     EXPECT_TRUE(QFileInfo::exists(victim));
@@ -148,7 +148,7 @@ TEST_F(FolderCommandsTest, DeleteToTheTrashReportsTheFolder) {
     QString message;
     Run(victim, [&](TShellDirDialog& d) {
         AnswerDelete(d, "To recycle bin", message);
-        d.itmDeleteClick();
+        d.itmDelete->trigger();
     });
     EXPECT_TRUE(message.contains(victim + " moved to Recycle Bin!")) << message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(victim));
@@ -164,7 +164,7 @@ TEST_F(FolderCommandsTest, UpdateShowsFoldersMadeBehindTheDialogsBack) {
         QApplication::processEvents();
         before = tree->model()->rowCount(tree->Selected());
         QDir().mkpath(site + "/fresh");
-        d.itmUpdateClick();
+        d.itmUpdate->trigger();
         WaitFor([&] { return tree->model()->rowCount(tree->Selected()) == 1; });
         after = tree->model()->rowCount(tree->Selected());
     });

@@ -43,7 +43,7 @@ TEST_F(GermanDialogTest, DeletionCountsAreGerman) {
                           box->close();
                       });
                   });
-                  dialog.itmDeleteClick();
+                  dialog.itmDelete->trigger();
                   dialog.reject();
               });
     QString dir = victim;

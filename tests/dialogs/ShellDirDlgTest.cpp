@@ -17,6 +17,7 @@
 #include "dialogs/ShellTreeView.h"
 #include "ini/IniFile.h"
 #include "support/ModalDriver.h"
+#include "support/ReportRecorder.h"
 #include "support/ShellLinkWriter.h"
 #include "support/TestEnv.h"
 
@@ -191,13 +192,13 @@ TEST_F(ShellDirDialogTest, UpMovesToTheParentButNotAboveADrive) {
     QString dir = sub;
     QString afterSub, afterTop, afterRoot;
     Run(dir, [&](TShellDirDialog& d) {
-        d.spbUpClick();
+        d.spbUp->click();
         afterSub = Tree().Path();
         Tree().SetPath("/tmp"); // a child of the top node, like a drive
-        d.spbUpClick();
+        d.spbUp->click();
         afterTop = Tree().Path();
         Tree().SetPath("/");
-        d.spbUpClick();
+        d.spbUp->click();
         afterRoot = Tree().Root();
         d.reject();
     });
@@ -217,7 +218,7 @@ TEST_F(ShellDirDialogTest, UpInTheDocumentsRootSwitchesToTheComputer) {
         EXPECT_EQ(Tree().Root(), RootPersonal);
         EXPECT_EQ(Tree().TopPath(), documents);
         Tree().SetPath(sub);
-        d.spbUpClick();
+        d.spbUp->click();
         path = Tree().Path();
         root = Tree().Root();
         field = Field();
@@ -525,15 +526,10 @@ TEST_F(ShellDirDialogTest, StoredTopOfZeroCentresTheWindow) {
 TEST_F(ShellDirDialogTest, SettingsThatCannotBeWrittenAreReportedAtTheEnd) {
     const QString ini = FHome.filePath("no/such/folder/dialog.ini");
     FDialog->LoadFromIni(ini, "DirDialog");
-    QString message;
-    WhenModal([](QWidget*) { return true; },
-              [&message](QWidget* box) {
-                  message = LabelTexts(box);
-                  box->close();
-              });
+    ReportRecorder reports;
     FDialog.reset();
-    EXPECT_TRUE(message.contains(ini)) << message.toStdString();
-    QApplication::processEvents(); // lets the waiting check end while the box is gone
+    ASSERT_EQ(reports.messages().size(), 1);
+    EXPECT_TRUE(reports.messages()[0].contains(ini)) << reports.messages()[0].toStdString();
 }
 
 TEST_F(ShellDirDialogTest, UnboundDialogWritesNoSettings) {

@@ -3,7 +3,7 @@
 #include "support/ModalDriver.h"
 
 #include "app/VersionRecord.h"
-#include "widgets/HListBox.h"
+#include "widgets/HistoryCombo.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -42,7 +42,7 @@ TEST_F(HauptFormGermanTest, SaveFailureIsReportedInGerman) {
     auto form = OpenForm();
     form->hcDir->setEditText(workPath(QStringLiteral("missing")));
     BoxWatch watch;
-    form->btnWSkriptClick();
+    form->btnWSkript->click();
     ASSERT_EQ(watch.boxes().size(), 1);
     EXPECT_EQ(watch.boxes()[0].text, QStringLiteral("Datei konnte nicht geschrieben werden: \"") +
                                          workPath(QStringLiteral("missing/decode.js")) + QStringLiteral("\"!"));

@@ -2,7 +2,8 @@
 #include "support/ModalDriver.h"
 
 #include "ini/IniFile.h"
-#include "widgets/HListBox.h"
+#include "support/ReportRecorder.h"
+#include "widgets/HistoryCombo.h"
 
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -110,10 +111,10 @@ TEST_F(HauptFormSettingsTest, ValuesFromTheFileAreClampedOrDefaulted) {
 TEST_F(HauptFormSettingsTest, UnreadableSettingsAreReportedAndTheHistoriesStayUnbound) {
     QDir().mkpath(SettingsFile()); // a directory where the file should be
     WriteFileBytes(workPath(QStringLiteral("Zandrel.txt")), "manual");
-    BoxWatch watch;
+    ReportRecorder reports;
     auto form = OpenForm();
-    ASSERT_GE(watch.boxes().size(), 1);
-    EXPECT_TRUE(watch.boxes()[0].text.contains(SettingsFile())) << watch.boxes()[0].text.toStdString();
+    ASSERT_EQ(reports.messages().size(), 1);
+    EXPECT_TRUE(reports.messages()[0].contains(SettingsFile())) << reports.messages()[0].toStdString();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Zandrel (Version 2.0.0)"));
     // The steps after the failing one are skipped.
@@ -121,15 +122,23 @@ TEST_F(HauptFormSettingsTest, UnreadableSettingsAreReportedAndTheHistoriesStayUn
     EXPECT_TRUE(form->meHelp->toPlainText().isEmpty());
 
     form.reset(); // the write at the end fails as well, is reported, and the window goes
-    EXPECT_GE(watch.boxes().size(), 2);
+    EXPECT_EQ(reports.messages().size(), 2);
 }
 
-TEST_F(HauptFormSettingsTest, UnwritableSettingsAtTheEndAreReported) {
+TEST_F(HauptFormSettingsTest, UnwritableSettingsAtTheEndAreReportedOnce) {
     auto form = OpenForm();
     form->hcName->setEditText(QStringLiteral("anna"));
-    QDir().mkpath(SettingsFile());
-    BoxWatch watch;
+    // A plain file where the settings folder should be: the window's own writer and the five
+    // history fields all fail alike.
+    const QString folder = QFileInfo(SettingsFile()).path();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    WriteFileBytes(folder, "not a folder");
+    ReportRecorder reports;
     form.reset();
-    ASSERT_GE(watch.boxes().size(), 1);
-    EXPECT_TRUE(watch.boxes()[0].text.contains(SettingsFile())) << watch.boxes()[0].text.toStdString();
+    ASSERT_EQ(reports.messages().size(), 1) << reports.messages().join(QLatin1Char('\n')).toStdString();
+    const QString prefix =
+        QStringLiteral("Could not write the settings file \"") + SettingsFile() + QStringLiteral("\": ");
+    const QString message = reports.messages()[0];
+    EXPECT_TRUE(message.startsWith(prefix)) << message.toStdString();
+    EXPECT_GT(message.size(), prefix.size()) << "no reason given";
 }

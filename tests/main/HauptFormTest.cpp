@@ -7,7 +7,8 @@
 #include "dialogs/ShellDirDlg.h"
 #include "main/Coder.h"
 #include "main/ScriptTexts.h"
-#include "widgets/HListBox.h"
+#include "support/ReportRecorder.h"
+#include "widgets/HistoryCombo.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -293,10 +294,10 @@ TEST_F(HauptFormTest, ManualComesFromTheWorkingDirectoryOnly) {
 
 TEST_F(HauptFormTest, UnreadableManualIsReportedAndTheWindowStillOpens) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(workPath(QStringLiteral("Zandrel.txt"))).constData(), 0644), 0);
-    BoxWatch watch;
+    ReportRecorder reports;
     auto form = OpenForm();
-    ASSERT_EQ(watch.boxes().size(), 1);
-    EXPECT_TRUE(watch.boxes()[0].text.contains(QStringLiteral("Zandrel.txt")));
+    ASSERT_EQ(reports.messages().size(), 1);
+    EXPECT_TRUE(reports.messages()[0].contains(QStringLiteral("Zandrel.txt")));
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->meHelp->toPlainText().isEmpty());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Zandrel (Version 2.0.0)"));

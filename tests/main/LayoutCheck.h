@@ -2,7 +2,7 @@
 
 // Checks that the controls of a window show their captions whole and do not overlap.
 #include "main/HauptForm.h"
-#include "widgets/HListBox.h"
+#include "widgets/HistoryCombo.h"
 
 #include <QPlainTextEdit>
 #include <QSpinBox>

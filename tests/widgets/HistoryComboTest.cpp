@@ -1,7 +1,7 @@
-#include "widgets/HListBox.h"
+#include "widgets/HistoryCombo.h"
 
-#include "support/ModalDriver.h"
 #include "support/Printers.h"
+#include "support/ReportRecorder.h"
 #include "support/TestEnv.h"
 
 #include <QAbstractItemView>
@@ -384,10 +384,10 @@ TEST_F(HistoryComboIniTest, DestructionCreatesAMissingFile) {
     EXPECT_EQ(loaded.Texts(), QStringList({"first"}));
 }
 
-TEST_F(HistoryComboIniTest, AFailedWriteAtDestructionIsShownAndDoesNotStopTheEnd) {
+TEST_F(HistoryComboIniTest, AFailedWriteAtDestructionIsReportedAndDoesNotStopTheEnd) {
     WriteFileBytes(home.filePath("plain"), "not a folder");
     const QString unwritable = home.filePath("plain/settings.ini");
-    BoxWatch watch;
+    ReportRecorder reports;
     QPointer<THistoryList> history;
     {
         THistoryCombo combo;
@@ -395,7 +395,7 @@ TEST_F(HistoryComboIniTest, AFailedWriteAtDestructionIsShownAndDoesNotStopTheEnd
         combo.AddItem("x");
         history = combo.HistoryList();
     }
-    ASSERT_EQ(watch.texts().size(), 1);
-    EXPECT_TRUE(watch.texts()[0].contains("settings.ini")) << watch.texts()[0].toStdString();
+    ASSERT_EQ(reports.messages().size(), 1);
+    EXPECT_TRUE(reports.messages()[0].contains("settings.ini")) << reports.messages()[0].toStdString();
     EXPECT_TRUE(history.isNull());
 }

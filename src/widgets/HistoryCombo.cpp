@@ -1,8 +1,6 @@
-#include "widgets/HListBox.h"
+#include "widgets/HistoryCombo.h"
 
-#include "dialogs/MsgDialogs.h"
-#include "i18n/Translation.h"
-#include "util/Errors.h"
+#include "util/ErrorReport.h"
 #include "widgets/SimpleComboStyle.h"
 
 #include <QAbstractItemView>
@@ -14,19 +12,6 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStyleFactory>
-#include <exception>
-
-namespace {
-void ShowSaveFailure(const QString& message) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return; // no windows any more to tell it in
-    try {
-        ErrorBox(message);
-    } catch (...) {
-        // nothing more can be told at this point
-    }
-}
-} // namespace
 
 THistoryCombo::THistoryCombo(QWidget* parent) : QComboBox(parent), FHistoryList(std::make_unique<THistoryList>()) {
     setEditable(true);
@@ -49,15 +34,7 @@ THistoryCombo::~THistoryCombo() {
 
 void THistoryCombo::SaveHistoryOnDestruction() {
     // The program's end must go on whatever the file does.
-    try {
-        FHistoryList->SaveToIni(FIniFileName, FIniSection, FEraseSection);
-    } catch (const ZandrelError& error) {
-        ShowSaveFailure(error.message());
-    } catch (const std::exception& error) {
-        ShowSaveFailure(QString::fromLocal8Bit(error.what()));
-    } catch (...) {
-        ShowSaveFailure(Translate("Unknown error"));
-    }
+    RunReported([this] { FHistoryList->SaveToIni(FIniFileName, FIniSection, FEraseSection); });
 }
 
 bool THistoryCombo::IsBound() const {

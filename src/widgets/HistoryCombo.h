@@ -23,11 +23,16 @@ public:
     using QComboBox::setStyle;
     ~THistoryCombo() override;
 
-    int MaxItems() const;
     // Takes only 1 to 100; the drop-down entries follow at the next UpdateList.
     void setMaxItems(int value);
     // Binds the field to the file and section, and loads the history when the file exists.
     void LoadFromIni(const QString& iniName, const QString& iniSection);
+    // Copies the history into the drop-down entries, keeping the edit text, and sets the style.
+    void UpdateList();
+    void setStyle(TComboBoxStyle value);
+
+    // Not called by the program; kept as part of the history field's interface.
+    int MaxItems() const;
     // Loads from an open document; the binding does not change.
     void LoadFromIni(const TCustomIniFile& iniFile, const QString& iniSection);
     // Writes into an open document; writing its file is left to its owner.
@@ -40,6 +45,7 @@ public:
     // Takes ownership of the list and frees the one held before; a null list is not taken.
     void setHistoryList(THistoryList* value);
 
+    // Not called by the program; kept as part of the history field's interface.
     bool AutoUpdate() const { return FAutoUpdate; }
     void setAutoUpdate(bool value) { FAutoUpdate = value; }
     bool EraseSection() const { return FEraseSection; }
@@ -50,13 +56,11 @@ public:
     // Shows the field without a drop-down button; the text stays editable.
     void setReadOnly(bool value);
     TComboBoxStyle Style() const { return FStyle; }
-    void setStyle(TComboBoxStyle value);
 
+    // Not called by the program; kept as part of the history field's interface.
     void AssignList(const TStrings& AList);
     // To call once the properties are set: loads the history when the field is bound.
     void Loaded();
-    // Copies the history into the drop-down entries, keeping the edit text, and sets the style.
-    void UpdateList();
     void AddItem(const QString& s);
     void AddItemObject(const QString& s, QObject* AObject);
     void DeleteItem(const QString& s);
@@ -66,15 +70,14 @@ public:
     void showPopup() override;
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
     QString FIniFileName;
     QString FIniSection;
     std::unique_ptr<THistoryList> FHistoryList;
     bool FEraseSection = false;
 
 private:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool IsBound() const;
     void SaveHistoryOnDestruction();
     void RefreshEditGeometry();
