@@ -29,6 +29,7 @@
 #include "util/ScreenUtils.h"
 #include "util/StringUtils.h"
 #include "util/WinShell.h"
+#include "widgets/HistoryText.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void TShellDirDialog::FormCreate() {
     FIniName.clear();
     FIniSection.clear();
     FDefaultDir.clear();
-    DirList.clear();
+    DirList.Clear();
     cbxSelectedDir->setMaxVisibleItems(15);
     Centre();
 }
@@ -171,14 +172,14 @@ void TShellDirDialog::GotoDirectory(const QString& directory) {
 void TShellDirDialog::AddToHistory(const QString& directory) {
     if (directory.isEmpty())
         return;
-    AddToHistoryList(DirList, directory);
-    cbxSelectedDir->SetItems(DirList);
+    AddToHistoryList(DirList, directory, DirHistoryMax);
+    cbxSelectedDir->SetItems(DirList.Texts());
 }
 
 void TShellDirDialog::RemoveFromHistory(const QString& directory) {
     RemoveFromHistoryList(DirList, directory);
-    cbxSelectedDir->SetItems(DirList);
-    if (!DirList.isEmpty())
+    cbxSelectedDir->SetItems(DirList.Texts());
+    if (DirList.Count() > 0)
         cbxSelectedDir->setCurrentIndex(0);
 }
 
@@ -230,7 +231,7 @@ void TShellDirDialog::FormShow() {
     KeepFormInWorkArea(this);
     spbHome->setVisible(!FDefaultDir.isEmpty());
     spbHome->setToolTip(Tr("Default: ") + FDefaultDir);
-    cbxSelectedDir->SetItems(DirList);
+    cbxSelectedDir->SetItems(DirList.Texts());
     if (DirectoryExists(FieldText()))
         ShellTreeView->SetPath(FieldText());
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "widgets/StringList.h"
+
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -37,7 +39,7 @@ public:
     void RemoveFromHistory(const QString& directory);
     void SetFileView(bool on);
     void SaveToIni();
-    const QStringList& History() const { return DirList; }
+    QStringList History() const { return DirList.Texts(); }
 
     // Controls, named as the window declares them.
     QWidget* PanelLeft = nullptr;
@@ -119,7 +121,7 @@ private:
     QString FDefaultDir;
     QString FIniName;
     QString FIniSection;
-    QStringList DirList;
+    TStringList DirList;
     QButtonGroup* FRootGroup = nullptr;
     bool FTyping = false;
     bool FActivated = false; // since the window was last shown
