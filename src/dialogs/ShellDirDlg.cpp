@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include "dialogs/DialogsText.h"
 #include "dialogs/DirComboBox.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/ShellFolders.h"
@@ -35,22 +36,6 @@ namespace {
 
 // The longest the navigation waits for the tree to read the directory it goes to.
 constexpr int TreeSettleMs = 500;
-
-bool DirectoryExists(const QString& path) {
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
-
-bool IsNetworkPath(const QString& path) {
-    return path.startsWith(QStringLiteral("\\\\"));
-}
-
-bool IsDriveRoot(const QString& path) {
-    return path.size() == 3 && path[1] == QLatin1Char(':') && path[2] == QLatin1Char('\\');
-}
-
-QString Tr(const char* text) {
-    return TranslateIn(DialogsDomain, QString::fromUtf8(text));
-}
 
 // Marks the field as the origin of a navigation for as long as it runs.
 class TTypingGuard {
@@ -303,10 +288,9 @@ void TShellDirDialog::spbHomeClick() {
         ShellTreeView->SetRoot(FDefaultDir);
     } else {
         SetRoot(RootMyComputer, spbComputer);
-        try {
-            ShellTreeView->SetPath(FDefaultDir);
-        } catch (const ZandrelError&) {
-        }
+        // The home directory is the current one all the same; a tree that cannot show it keeps
+        // what it shows.
+        ShellTreeView->TrySetPath(FDefaultDir);
         ShellTreeView->ScrollSelectedIntoView();
     }
     ShellTreeView->setFocus();

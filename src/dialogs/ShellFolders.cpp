@@ -12,7 +12,7 @@
 namespace {
 
 QString ExistingOr(const QString& path, const QString& fallback) {
-    return !path.isEmpty() && QFileInfo(path).isDir() ? QDir::cleanPath(path) : fallback;
+    return DirectoryExists(path) ? QDir::cleanPath(path) : fallback;
 }
 
 QString NetworkFolderPath() {
