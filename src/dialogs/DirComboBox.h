@@ -21,14 +21,8 @@ public:
 signals:
     void CloseUp();
 
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void SetSimple(bool simple);
-    void PlaceSimpleEditor();
 
     bool FSimple = false;
 };

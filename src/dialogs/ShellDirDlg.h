@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "widgets/StringList.h"
+
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -41,7 +43,7 @@ public:
     // Writes the section that LoadFromIni bound; the program binds none, so it never writes.
     void SaveToIni();
     // Not called by the program; kept as part of the dialog's interface.
-    const QStringList& History() const { return DirList; }
+    QStringList History() const { return DirList.Texts(); }
 
     // Controls, named as the window declares them.
     QWidget* PanelLeft = nullptr;
@@ -123,7 +125,7 @@ private:
     QString FDefaultDir;
     QString FIniName;
     QString FIniSection;
-    QStringList DirList;
+    TStringList DirList;
     QButtonGroup* FRootGroup = nullptr;
     bool FTyping = false;
     bool FActivated = false; // since the window was last shown

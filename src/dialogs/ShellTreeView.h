@@ -27,6 +27,8 @@ public:
     // Selects the folder, expanding its parents and scrolling it into view. Raises ZandrelError
     // when the path is no folder below the top node.
     void SetPath(const QString& path);
+    // As SetPath, but a folder that cannot be selected leaves the selection as it was: false then.
+    bool TrySetPath(const QString& path);
 
     QModelIndex Selected() const;
     QModelIndex ParentNode(const QModelIndex& node) const; // invalid for the top node

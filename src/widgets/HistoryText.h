@@ -2,7 +2,18 @@
 
 #include <QString>
 
-// Texts of a history section and of the numbered history menu items.
+class QObject;
+class TStringList;
+
+// What every history shares, the history combo boxes' lists and the directory dialog's alike:
+// the order of its entries, the texts of its section and of its numbered menu items.
+
+// Puts entry at the top, attached to object. An entry equal to it without regard to case (as
+// TStringList::IndexOf finds it) gives way, so the latest spelling wins and nothing else is dropped;
+// a new entry that makes the list longer than maxCount drops the last one. An empty entry is ignored.
+void AddToHistoryList(TStringList& list, const QString& entry, int maxCount, QObject* object = nullptr);
+// Deletes the first entry equal to entry without regard to case; whether there was one.
+bool RemoveFromHistoryList(TStringList& list, const QString& entry);
 
 // "History" followed by the position, counted from 0.
 QString HistoryKey(int position);

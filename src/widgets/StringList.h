@@ -6,7 +6,11 @@
 #include <QVector>
 #include <initializer_list>
 
-// Compares without regard to case by the rules of the user's locale.
+// Compares without regard to case by the rules of the user's locale (the default QLocale): both
+// texts case-folded, then collated. Every list, history and field that compares texts without case
+// uses this, so they all agree on what one entry is: the micro sign and the Greek mu are one letter
+// everywhere; a decomposed and a precomposed accent are one where the locale collates linguistically,
+// and two in the C locale, which compares code points.
 bool SameTextLocale(const QString& a, const QString& b);
 // Whether text begins with prefix, compared as SameTextLocale; a shorter text never does.
 bool StartsTextLocale(const QString& text, const QString& prefix);

@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -7,42 +6,6 @@
 #include "support/TestEnv.h"
 
 namespace {
-
-QStringList Added(std::initializer_list<const char*> entries) {
-    QStringList list;
-    for (const char* entry : entries)
-        AddToHistoryList(list, QString::fromUtf8(entry));
-    return list;
-}
-
-TEST(DirHistoryTest, RepeatedEntryMovesToTheTop) {
-    EXPECT_EQ(Added({"/a", "/b", "/a"}), (QStringList{"/a", "/b"}));
-}
-
-TEST(DirHistoryTest, OtherLetterCaseLeavesOneEntryInTheNewSpelling) {
-    EXPECT_EQ(Added({"/web/Site", "/other", "/WEB/site"}), (QStringList{"/WEB/site", "/other"}));
-    QLocale::setDefault(QLocale(QLocale::German));
-    EXPECT_EQ(Added({"/Übung", "/übung"}), (QStringList{"/übung"}));
-    QLocale::setDefault(QLocale::c());
-}
-
-TEST(DirHistoryTest, SixteenthEntryDropsTheOldest) {
-    QStringList list;
-    for (int i = 1; i <= 16; ++i)
-        AddToHistoryList(list, QStringLiteral("/d%1").arg(i));
-    ASSERT_EQ(list.size(), DirHistoryMax);
-    EXPECT_EQ(list.first(), "/d16");
-    EXPECT_EQ(list.last(), "/d2");
-}
-
-TEST(DirHistoryTest, EmptyTextIsNotAddedAndRemovalIgnoresCase) {
-    QStringList list = Added({"/a", "", "/B"});
-    EXPECT_EQ(list, (QStringList{"/B", "/a"}));
-    RemoveFromHistoryList(list, "/b");
-    EXPECT_EQ(list, (QStringList{"/a"}));
-    RemoveFromHistoryList(list, "/missing");
-    EXPECT_EQ(list, (QStringList{"/a"}));
-}
 
 TEST(FreeSpaceTextTest, ShowsAvailableOfTotalOrNothing) {
     const QString line = FreeSpaceText(QDir::tempPath());

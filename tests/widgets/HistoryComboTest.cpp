@@ -221,13 +221,17 @@ TEST(HistoryComboTest, StylesFollowTheEntriesAndReadOnly) {
     combo.show();
     EXPECT_EQ(combo.Style(), csDropDown);
     const QRect dropDownArrow = ArrowRect(combo);
-    const int dropDownEditRight = combo.lineEdit()->geometry().right();
+    const QRect dropDownEdit = combo.lineEdit()->geometry();
+    const int dropDownEditRight = dropDownEdit.right();
     EXPECT_FALSE(dropDownArrow.isEmpty());
 
     combo.UpdateList();
     EXPECT_EQ(combo.Style(), csSimple);
     EXPECT_TRUE(ArrowRect(combo).isEmpty());
     EXPECT_GT(combo.lineEdit()->geometry().right(), dropDownEditRight);
+    // Only the arrow's place changes hands: the text does not move.
+    EXPECT_EQ(combo.lineEdit()->geometry().topLeft(), dropDownEdit.topLeft());
+    EXPECT_EQ(combo.lineEdit()->geometry().height(), dropDownEdit.height());
     combo.showPopup();
     EXPECT_FALSE(combo.view()->isVisible());
 
