@@ -19,6 +19,7 @@
 #include "widgets/HListBox.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -224,7 +225,7 @@ void THauptForm::FormCreate() {
         ReadSettings();
         BindHistories();
         hcHinweis->setFocus();
-        meHelp->setPlainText(ReadManualText(ManualFileName));
+        meHelp->setPlainText(ReadManualText(FindManualFile(QDir::currentPath(), ProgramDir)));
     });
 }
 
