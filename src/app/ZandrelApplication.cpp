@@ -2,12 +2,20 @@
 
 #include "dialogs/MsgDialogs.h"
 #include "i18n/Translation.h"
+#include "resources/Resources.h"
 #include "util/Errors.h"
+
+#include <QIcon>
 
 #include <exception>
 
 ZandrelApplication::ZandrelApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(QStringLiteral("Zandrel"));
+    setApplicationName(QStringLiteral("Zandrel")); // also the class of the windows (X11 WM_CLASS)
+    // The desktop entry's id, by which docks and task bars find the entry and its icon; the window
+    // icon is the same picture.
+    setDesktopFileName(QStringLiteral("org.zandrel.Zandrel"));
+    InitZandrelResources();
+    setWindowIcon(QIcon(QStringLiteral(":/icons/org.zandrel.Zandrel.svg")));
 }
 
 bool ZandrelApplication::notify(QObject* receiver, QEvent* event) {
