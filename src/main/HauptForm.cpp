@@ -19,6 +19,7 @@
 #include "widgets/HistoryCombo.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -227,7 +228,7 @@ void THauptForm::FormCreate() {
         ReadSettings();
         BindHistories();
         hcHinweis->setFocus();
-        meHelp->setPlainText(ReadManualText(ManualFileName));
+        meHelp->setPlainText(ReadManualText(FindManualFile(QDir::currentPath(), ProgramDir)));
     });
 }
 

@@ -6,6 +6,7 @@
 #include "app/VersionRecord.h"
 #include "dialogs/ShellDirDlg.h"
 #include "main/Coder.h"
+#include "main/ManualFile.h"
 #include "main/ScriptTexts.h"
 #include "support/ReportRecorder.h"
 #include "widgets/HistoryCombo.h"
@@ -261,21 +262,21 @@ TEST_F(HauptFormTest, CopyScriptTakesTheChosenVariant) {
     EXPECT_EQ(Clipboard(), InlineScriptText());
 }
 
-TEST_F(HauptFormTest, ManualComesFromTheWorkingDirectoryOnly) {
+TEST_F(HauptFormTest, ManualComesFromTheWorkingDirectoryFirstElseFromBesideTheProgram) {
+    // This test runs in the build's folder of executables, which holds the build's copy.
+    const QString buildCopy = ReadManualText(ProgramDir + ManualFileName);
+    ASSERT_TRUE(buildCopy.contains(QStringLiteral("Zandrel"))) << ProgramDir.toStdString();
     {
         auto form = OpenForm();
-        EXPECT_TRUE(form->meHelp->toPlainText().isEmpty());
+        EXPECT_EQ(form->meHelp->toPlainText(), buildCopy);
         EXPECT_TRUE(form->meHelp->isReadOnly());
         EXPECT_EQ(form->meHelp->lineWrapMode(), QPlainTextEdit::NoWrap);
     }
     WriteFileBytes(workPath(QStringLiteral("Zandrel.txt")), "First line\r\nSecond line, rather long\r\n");
     {
-        auto form = OpenForm();
-        EXPECT_EQ(form->meHelp->toPlainText(), QStringLiteral("First line\nSecond line, rather long\n"));
-    }
-    {
         // The text cannot be changed, but it can be selected and copied.
         auto form = OpenForm();
+        EXPECT_EQ(form->meHelp->toPlainText(), QStringLiteral("First line\nSecond line, rather long\n"));
         form->pcMain->setCurrentWidget(form->tsHelp);
         form->meHelp->setFocus();
         QTest::keyClicks(form->meHelp, QStringLiteral("typed"));
@@ -285,10 +286,13 @@ TEST_F(HauptFormTest, ManualComesFromTheWorkingDirectoryOnly) {
         QTest::keyClick(form->meHelp, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(Clipboard(), QStringLiteral("First line\nSecond line, rather long\n"));
     }
-    // Beside the program, or anywhere else than the working directory, it is not found.
+    // A program without a manual anywhere near it, started elsewhere: the page stays empty.
+    const QString realProgram = ProgramFile;
     QDir(workPath()).mkdir(QStringLiteral("elsewhere"));
     QDir::setCurrent(workPath(QStringLiteral("elsewhere")));
+    InitProgramPaths(workPath(QStringLiteral("bin/")) + ProgramName);
     auto form = OpenForm();
+    InitProgramPaths(realProgram);
     EXPECT_TRUE(form->meHelp->toPlainText().isEmpty());
 }
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QTemporaryDir>
 #include <sys/stat.h>
@@ -74,4 +75,79 @@ TEST(ReadManualText, PipeRaisesAnErrorNamingItInsteadOfWaiting) {
     } catch (const ZandrelError& e) {
         EXPECT_EQ(e.message().toStdString(), expected->message.arg(file).toStdString());
     }
+}
+
+namespace {
+
+// A working directory, and a program folder inside an install prefix whose data folder may hold
+// the installed copy.
+class ManualLookup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(Work()));
+        ASSERT_TRUE(QDir().mkpath(ProgramDir()));
+        // The installed copy's place is taken from the lookup itself; its folder must lie outside
+        // the program's folder, in the prefix.
+        const QString installed = ManualFileCandidates(Work(), ProgramDir()).value(1);
+        ASSERT_FALSE(installed.startsWith(ProgramDir())) << installed.toStdString();
+        if (!installed.startsWith(FRoot.path()))
+            GTEST_SKIP() << "the install folders are absolute and apart: " << installed.toStdString();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(installed).path()));
+    }
+    QString Work() const { return FRoot.filePath("work"); }
+    QString ProgramDir() const { return FRoot.filePath("prefix/bin"); }
+    QString Place(const QString& where) const {
+        if (where == "work")
+            return Work() + '/' + ManualFileName;
+        if (where == "installed")
+            return ManualFileCandidates(Work(), ProgramDir()).value(1);
+        return ProgramDir() + '/' + ManualFileName;
+    }
+
+    QTemporaryDir FRoot;
+};
+
+struct LookupCase {
+    const char* name;
+    QStringList files;   // places that hold a manual file
+    QStringList folders; // places that hold a folder of the manual's name
+    const char* found;   // the place found, or "" for none
+};
+
+} // namespace
+
+TEST_F(ManualLookup, WorkingDirectoryFirstThenTheInstalledCopyThenTheProgramsFolder) {
+    const LookupCase cases[] = {
+        {"nowhere", {}, {}, ""},
+        {"working directory only", {"work"}, {}, "work"},
+        {"working directory before the others", {"work", "installed", "beside"}, {}, "work"},
+        {"installed copy", {"installed"}, {}, "installed"},
+        {"installed copy before the program's folder", {"installed", "beside"}, {}, "installed"},
+        {"program's folder, as in a build tree", {"beside"}, {}, "beside"},
+        {"a folder of that name is passed over", {"installed"}, {"work"}, "installed"},
+        {"only folders", {}, {"work", "installed", "beside"}, ""},
+    };
+    for (const LookupCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* where : {"work", "installed", "beside"}) {
+            QFile::remove(Place(where));
+            QDir().rmdir(Place(where));
+        }
+        for (const QString& where : c.files)
+            WriteFileBytes(Place(where), "manual");
+        for (const QString& where : c.folders)
+            ASSERT_TRUE(QDir().mkdir(Place(where)));
+        const QString found = FindManualFile(Work(), ProgramDir());
+        EXPECT_EQ(found.toStdString(), *c.found ? Place(c.found).toStdString() : std::string());
+    }
+}
+
+TEST_F(ManualLookup, PipeInTheWorkingDirectoryIsTakenNotPassedOver) {
+    WriteFileBytes(Place("installed"), "manual");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Place("work")).constData(), 0644), 0);
+    EXPECT_EQ(FindManualFile(Work(), ProgramDir()), Place("work"));
+}
+
+TEST(ManualFileCandidates, WithoutTheProgramsFolderOnlyTheWorkingDirectory) {
+    EXPECT_EQ(ManualFileCandidates("/some/work", QString()), QStringList{"/some/work/Zandrel.txt"});
 }
