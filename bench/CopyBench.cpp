@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "main/HauptForm.h"
-#include "widgets/HListBox.h"
+#include "widgets/HistoryCombo.h"
 
 int main(int argc, char** argv) {
     QTemporaryDir home;

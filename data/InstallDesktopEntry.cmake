@@ -1,6 +1,6 @@
 # Install-time step: writes the desktop entry with the paths of the prefix actually installed to,
-# so that "cmake --install --prefix" gives a menu entry that starts the program in the manual's
-# folder. Expects ZANDREL_DESKTOP_TEMPLATE, ZANDREL_DESKTOP_NAME, ZANDREL_BINDIR, ZANDREL_DATADIR.
+# so that "cmake --install --prefix" gives a menu entry that starts the program installed there.
+# Expects ZANDREL_DESKTOP_TEMPLATE, ZANDREL_DESKTOP_NAME, ZANDREL_BINDIR, ZANDREL_DATADIR.
 function(zandrel_full_install_dir out dir)
     if(IS_ABSOLUTE "${dir}")
         set(${out} "${dir}" PARENT_SCOPE)
@@ -11,7 +11,6 @@ endfunction()
 
 zandrel_full_install_dir(CMAKE_INSTALL_FULL_BINDIR "${ZANDREL_BINDIR}")
 zandrel_full_install_dir(zandrel_datadir "${ZANDREL_DATADIR}")
-set(ZANDREL_INSTALL_FULL_MANUALDIR "${zandrel_datadir}/zandrel")
 
 # Written straight to its place (no staging file in the build tree), so that installs into
 # different prefixes may run side by side.

@@ -1,16 +1,20 @@
 #include "dialogs/DirComboBox.h"
 
-#include <QLineEdit>
-#include <QPainter>
+#include <QApplication>
 #include <QResizeEvent>
-#include <QStyle>
-#include <QStyleOptionFrame>
+#include <QStyleFactory>
+
+#include "widgets/SimpleComboStyle.h"
 
 TDirComboBox::TDirComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(15);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto* look =
+        new TSimpleComboStyle(QStyleFactory::create(QApplication::style()->name()), [this] { return FSimple; });
+    look->setParent(this);
+    setStyle(look);
     SetSimple(true);
 }
 
@@ -27,8 +31,9 @@ void TDirComboBox::SetItems(const QStringList& items) {
 
 void TDirComboBox::SetSimple(bool simple) {
     FSimple = simple;
+    // The base places its edit field on resizing only.
     QResizeEvent event(size(), size());
-    resizeEvent(&event);
+    QComboBox::resizeEvent(&event);
     update();
 }
 
@@ -40,49 +45,4 @@ void TDirComboBox::showPopup() {
 void TDirComboBox::hidePopup() {
     QComboBox::hidePopup();
     emit CloseUp();
-}
-
-bool TDirComboBox::event(QEvent* event) {
-    const bool handled = QComboBox::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::StyleChange:
-    case QEvent::FontChange:
-    case QEvent::Polish:
-        if (FSimple)
-            PlaceSimpleEditor();
-        break;
-    default:
-        break;
-    }
-    return handled;
-}
-
-void TDirComboBox::paintEvent(QPaintEvent* event) {
-    if (!FSimple) {
-        QComboBox::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    QStyleOptionFrame option;
-    option.initFrom(this);
-    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
-    option.midLineWidth = 0;
-    option.state |= QStyle::State_Sunken;
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
-}
-
-void TDirComboBox::resizeEvent(QResizeEvent* event) {
-    QComboBox::resizeEvent(event);
-    if (FSimple)
-        PlaceSimpleEditor();
-}
-
-void TDirComboBox::PlaceSimpleEditor() {
-    if (!lineEdit())
-        return;
-    QStyleOptionFrame option;
-    option.initFrom(this);
-    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
-    lineEdit()->setGeometry(rect().adjusted(frame + 1, frame, -frame - 1, -frame));
 }

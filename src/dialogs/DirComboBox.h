@@ -12,6 +12,7 @@ public:
 
     // Replaces the list and keeps the text.
     void SetItems(const QStringList& items);
+    // Not called by the program; kept as part of the directory field's interface.
     bool HasDropDownButton() const { return !FSimple; }
 
     void showPopup() override;
@@ -20,14 +21,8 @@ public:
 signals:
     void CloseUp();
 
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void SetSimple(bool simple);
-    void PlaceSimpleEditor();
 
     bool FSimple = false;
 };

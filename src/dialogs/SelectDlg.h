@@ -45,9 +45,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+private slots:
     void FormCreate();
     void SelectButtonClick(int tag);
+
+private:
     void CreateButtons(const QStringList& captions, const QString& closingCaption);
     void LoadIcons(int size);
 

@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include "dialogs/DialogsText.h"
 #include "dialogs/DirComboBox.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/ShellFolders.h"
@@ -24,32 +25,18 @@
 #include "i18n/Translation.h"
 #include "i18n/WidgetTranslation.h"
 #include "ini/IniFile.h"
+#include "util/ErrorReport.h"
 #include "util/Errors.h"
 #include "util/PathUtils.h"
 #include "util/ScreenUtils.h"
 #include "util/StringUtils.h"
 #include "util/WinShell.h"
+#include "widgets/HistoryText.h"
 
 namespace {
 
 // The longest the navigation waits for the tree to read the directory it goes to.
 constexpr int TreeSettleMs = 500;
-
-bool DirectoryExists(const QString& path) {
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
-
-bool IsNetworkPath(const QString& path) {
-    return path.startsWith(QStringLiteral("\\\\"));
-}
-
-bool IsDriveRoot(const QString& path) {
-    return path.size() == 3 && path[1] == QLatin1Char(':') && path[2] == QLatin1Char('\\');
-}
-
-QString Tr(const char* text) {
-    return TranslateIn(DialogsDomain, QString::fromUtf8(text));
-}
 
 // Marks the field as the origin of a navigation for as long as it runs.
 class TTypingGuard {
@@ -79,21 +66,14 @@ void TShellDirDialog::FormCreate() {
     FIniName.clear();
     FIniSection.clear();
     FDefaultDir.clear();
-    DirList.clear();
+    DirList.Clear();
     cbxSelectedDir->setMaxVisibleItems(15);
     Centre();
 }
 
 void TShellDirDialog::FormDestroy() {
-    try {
-        SaveToIni();
-    } catch (const ZandrelError& error) {
-        // Told like the history fields tell a failed save at the end; the program goes on ending.
-        try {
-            ErrorBox(error.message());
-        } catch (...) {
-        }
-    }
+    // Told like the history fields tell a failed save at the end; the program goes on ending.
+    RunReported([this] { SaveToIni(); });
 }
 
 void TShellDirDialog::ConnectHandlers() {
@@ -171,14 +151,14 @@ void TShellDirDialog::GotoDirectory(const QString& directory) {
 void TShellDirDialog::AddToHistory(const QString& directory) {
     if (directory.isEmpty())
         return;
-    AddToHistoryList(DirList, directory);
-    cbxSelectedDir->SetItems(DirList);
+    AddToHistoryList(DirList, directory, DirHistoryMax);
+    cbxSelectedDir->SetItems(DirList.Texts());
 }
 
 void TShellDirDialog::RemoveFromHistory(const QString& directory) {
     RemoveFromHistoryList(DirList, directory);
-    cbxSelectedDir->SetItems(DirList);
-    if (!DirList.isEmpty())
+    cbxSelectedDir->SetItems(DirList.Texts());
+    if (DirList.Count() > 0)
         cbxSelectedDir->setCurrentIndex(0);
 }
 
@@ -230,7 +210,7 @@ void TShellDirDialog::FormShow() {
     KeepFormInWorkArea(this);
     spbHome->setVisible(!FDefaultDir.isEmpty());
     spbHome->setToolTip(Tr("Default: ") + FDefaultDir);
-    cbxSelectedDir->SetItems(DirList);
+    cbxSelectedDir->SetItems(DirList.Texts());
     if (DirectoryExists(FieldText()))
         ShellTreeView->SetPath(FieldText());
 }
@@ -302,10 +282,9 @@ void TShellDirDialog::spbHomeClick() {
         ShellTreeView->SetRoot(FDefaultDir);
     } else {
         SetRoot(RootMyComputer, spbComputer);
-        try {
-            ShellTreeView->SetPath(FDefaultDir);
-        } catch (const ZandrelError&) {
-        }
+        // The home directory is the current one all the same; a tree that cannot show it keeps
+        // what it shows.
+        ShellTreeView->TrySetPath(FDefaultDir);
         ShellTreeView->ScrollSelectedIntoView();
     }
     ShellTreeView->setFocus();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "widgets/StringList.h"
+
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -29,15 +31,19 @@ public:
     // with one trailing delimiter. On Cancel dir is left unchanged.
     bool Execute(const QString& title, bool hidden, bool fileView, bool zipAsFiles, const QString& homeDir,
                  QString& dir);
+    // Not called by the program; kept as part of the dialog's interface.
     void LoadFromIni(const QString& iniName, const QString& section);
+    // Not called by the program; kept as part of the dialog's interface.
     void ResetPosition();
 
     void GotoDirectory(const QString& directory);
     void AddToHistory(const QString& directory);
     void RemoveFromHistory(const QString& directory);
     void SetFileView(bool on);
+    // Writes the section that LoadFromIni bound; the program binds none, so it never writes.
     void SaveToIni();
-    const QStringList& History() const { return DirList; }
+    // Not called by the program; kept as part of the dialog's interface.
+    QStringList History() const { return DirList.Texts(); }
 
     // Controls, named as the window declares them.
     QWidget* PanelLeft = nullptr;
@@ -67,7 +73,15 @@ public:
     QAction* itmUpdate = nullptr;
     QAction* cancel1 = nullptr;
 
-    // Handlers.
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void done(int result) override;
+
+private slots:
     void FormCreate();
     void FormShow();
     void FormActivate();
@@ -90,14 +104,6 @@ public:
     void itmUpdateClick();
     void PopupMenuPopup();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void done(int result) override;
-
 private:
     void CreateControls();
     QWidget* CreateLeftPanel();
@@ -119,7 +125,7 @@ private:
     QString FDefaultDir;
     QString FIniName;
     QString FIniSection;
-    QStringList DirList;
+    TStringList DirList;
     QButtonGroup* FRootGroup = nullptr;
     bool FTyping = false;
     bool FActivated = false; // since the window was last shown

@@ -4,22 +4,17 @@
 #include <QInputDialog>
 #include <QToolButton>
 
+#include "dialogs/DialogsText.h"
 #include "dialogs/FolderOps.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/SelectDlg.h"
 #include "dialogs/ShellFolders.h"
 #include "dialogs/ShellTreeView.h"
-#include "i18n/Translation.h"
-#include "util/Errors.h"
 #include "util/PathUtils.h"
 #include "util/StringUtils.h"
 #include "util/WinShell.h"
 
 namespace {
-
-QString Tr(const char* text) {
-    return TranslateIn(DialogsDomain, QString::fromUtf8(text));
-}
 
 enum { DeleteForGood = 0, DeleteToTrash = 1 };
 
@@ -34,10 +29,8 @@ void TShellDirDialog::spbNewClick() {
         const QString full = DirectoryWithDelimiter(current) + name;
         if (CreateDirectoryWithParents(full)) {
             SetRoot(RootMyComputer, spbComputer);
-            try {
-                ShellTreeView->SetPath(full);
-            } catch (const ZandrelError&) {
-            }
+            // The folder is made; a tree that cannot select it keeps what it shows.
+            ShellTreeView->TrySetPath(full);
             ShellTreeView->ScrollSelectedIntoView();
         } else {
             ErrorBox(MessageLines({Tr("Could not create directory:"), full + u'!'}));

@@ -9,14 +9,7 @@
 #include "dialogs/DirComboBox.h"
 #include "dialogs/ShellFolders.h"
 #include "ini/IniFile.h"
-
-namespace {
-
-QString HistoryKey(int index) {
-    return QStringLiteral("History") + QString::number(index);
-}
-
-} // namespace
+#include "widgets/HistoryText.h"
 
 void TShellDirDialog::LoadFromIni(const QString& iniName, const QString& section) {
     FIniName = iniName;
@@ -24,13 +17,13 @@ void TShellDirDialog::LoadFromIni(const QString& iniName, const QString& section
     if (section.isEmpty() || !QFileInfo::exists(iniName))
         return;
     const TMemIniFile ini(iniName);
-    DirList.clear();
+    DirList.Clear();
     for (int i = 0; i < DirHistoryMax; ++i) {
         const QString entry = ini.ReadString(section, HistoryKey(i), QString());
         if (!entry.isEmpty())
-            DirList.append(entry);
+            DirList.Add(entry);
     }
-    cbxSelectedDir->SetItems(DirList);
+    cbxSelectedDir->SetItems(DirList.Texts());
     const int frameHeight = frameGeometry().height() - height();
     const int top = ini.ReadInteger(section, QStringLiteral("Top"), 0);
     const int left = ini.ReadInteger(section, QStringLiteral("Left"), x());
@@ -51,8 +44,8 @@ void TShellDirDialog::SaveToIni() {
         return;
     TMemIniFile ini(FIniName);
     ini.EraseSection(FIniSection);
-    for (int i = 0; i < DirList.size(); ++i)
-        ini.WriteString(FIniSection, HistoryKey(i), DirList[i]);
+    for (int i = 0; i < DirList.Count(); ++i)
+        ini.WriteString(FIniSection, HistoryKey(i), DirList.Strings(i));
     ini.WriteInteger(FIniSection, QStringLiteral("Top"), y());
     ini.WriteInteger(FIniSection, QStringLiteral("Left"), x());
     ini.WriteInteger(FIniSection, QStringLiteral("Height"), frameGeometry().height());

@@ -58,8 +58,10 @@ public:
     explicit TShellFilterProxy(QObject* parent = nullptr);
 
     void SetObjectTypes(TShellObjectTypes types);
+    // Not called by the program; kept as part of the folder filter's interface.
     TShellObjectTypes ObjectTypes() const { return FTypes; }
     void SetShowZip(bool show);
+    // Not called by the program; kept as part of the folder filter's interface.
     bool ShowZip() const { return FShowZip; }
     void SetTop(const QModelIndex& sourceTop);
     // Keeps the folders on the way to path visible whatever the filter says.

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStandardPaths>
 #include <QStorageInfo>
 
@@ -13,7 +12,7 @@
 namespace {
 
 QString ExistingOr(const QString& path, const QString& fallback) {
-    return !path.isEmpty() && QFileInfo(path).isDir() ? QDir::cleanPath(path) : fallback;
+    return DirectoryExists(path) ? QDir::cleanPath(path) : fallback;
 }
 
 QString NetworkFolderPath() {
@@ -59,37 +58,6 @@ QString FreeSpaceText(const QString& directory) {
     return FormatByteSize(volume.bytesAvailable(), false, false, QChar()) +
            TranslateIn(DialogsDomain, QStringLiteral(" free of ")) +
            FormatByteSize(volume.bytesTotal(), false, false, QChar());
-}
-
-bool SameTextIgnoringCase(const QString& a, const QString& b) {
-    const QLocale locale;
-    return locale.toLower(a) == locale.toLower(b);
-}
-
-void AddToHistoryList(QStringList& list, const QString& entry, int maxCount) {
-    if (entry.isEmpty())
-        return;
-    int found = -1;
-    for (int i = 0; i < list.size() && found < 0; ++i)
-        if (SameTextIgnoringCase(list[i], entry))
-            found = i;
-    if (found < 0) {
-        while (list.size() >= maxCount && !list.isEmpty())
-            list.removeLast();
-        list.prepend(entry);
-        return;
-    }
-    list.removeAt(found);
-    list.prepend(entry);
-}
-
-void RemoveFromHistoryList(QStringList& list, const QString& entry) {
-    for (int i = 0; i < list.size(); ++i) {
-        if (SameTextIgnoringCase(list[i], entry)) {
-            list.removeAt(i);
-            return;
-        }
-    }
 }
 
 QList<int> FileColumnChars(int listWidthChars) {

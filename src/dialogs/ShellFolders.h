@@ -27,12 +27,8 @@ bool IsArchiveFile(const QString& fileName);
 // volume for an empty text); empty when the volume cannot be queried.
 QString FreeSpaceText(const QString& directory);
 
-// Directory history: newest first, at most maxCount entries, entries compared without regard to
-// case by the user's locale.
+// The most entries of the directory history.
 constexpr int DirHistoryMax = 15;
-bool SameTextIgnoringCase(const QString& a, const QString& b);
-void AddToHistoryList(QStringList& list, const QString& entry, int maxCount = DirHistoryMax);
-void RemoveFromHistoryList(QStringList& list, const QString& entry);
 
 // Column widths of the file list in "X" widths: name, size, type, date modified.
 constexpr int MinNameColumnChars = 12;

@@ -15,16 +15,20 @@ public:
 
     void SetFolderModel(TShellFolderModel* model);
     void ShowFolder(const QString& path); // empty shows nothing
+    // Not called by the program; kept as part of the file list's interface.
     QString Folder() const { return FFolder; }
 
     void SetObjectTypes(TShellObjectTypes types);
+    // Not called by the program; kept as part of the file list's interface.
     TShellObjectTypes ObjectTypes() const { return FProxy->ObjectTypes(); }
     void SetShowZip(bool show);
+    // Not called by the program; kept as part of the file list's interface.
     bool ShowZip() const { return FProxy->ShowZip(); }
 
     // The list's width in widths of "X" of its font, and column widths in those units.
     int GetWidth() const;
     void SetColWidths(const QList<int>& chars);
+    // Not called by the program; kept as part of the file list's interface.
     QStringList FileNames() const;
 
 private:

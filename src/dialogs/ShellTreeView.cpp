@@ -131,6 +131,15 @@ void TShellTreeView::SetPath(const QString& path) {
     ScrollSelectedIntoView();
 }
 
+bool TShellTreeView::TrySetPath(const QString& path) {
+    try {
+        SetPath(path);
+        return true;
+    } catch (const ZandrelError&) {
+        return false;
+    }
+}
+
 QModelIndex TShellTreeView::Selected() const {
     const QModelIndex node = currentIndex();
     return node.isValid() && selectionModel()->isSelected(node) ? node : QModelIndex();
@@ -184,12 +193,9 @@ void TShellTreeView::Refresh() {
         if (node.isValid())
             expand(node);
     }
-    if (!selected.isEmpty() && QFileInfo::exists(selected)) {
-        try {
-            SetPath(selected);
-        } catch (const ZandrelError&) {
-        }
-    }
+    // A folder that went away or out of view since it was read leaves the tree without a selection.
+    if (!selected.isEmpty())
+        TrySetPath(selected);
     UpdateList();
 }
 

@@ -27,6 +27,8 @@ public:
     // Selects the folder, expanding its parents and scrolling it into view. Raises ZandrelError
     // when the path is no folder below the top node.
     void SetPath(const QString& path);
+    // As SetPath, but a folder that cannot be selected leaves the selection as it was: false then.
+    bool TrySetPath(const QString& path);
 
     QModelIndex Selected() const;
     QModelIndex ParentNode(const QModelIndex& node) const; // invalid for the top node
@@ -42,11 +44,14 @@ public:
     QString SelectedParentPath() const;
 
     void SetObjectTypes(TShellObjectTypes types);
+    // Not called by the program; kept as part of the folder tree's interface.
     TShellObjectTypes ObjectTypes() const { return FProxy->ObjectTypes(); }
     void SetShowZip(bool show);
+    // Not called by the program; kept as part of the folder tree's interface.
     bool ShowZip() const { return FProxy->ShowZip(); }
 
     void SetListView(TShellListView* list); // nullptr detaches
+    // Not called by the program; kept as part of the folder tree's interface.
     TShellListView* ListView() const { return FList; }
     // The folders are read from the first use on (navigation, waiting, showing); until then there
     // is no model, and ModelReplaced tells when there is one.
@@ -56,6 +61,7 @@ public:
     // Waits until the folder's entries have been read, at most timeoutMs, without handling user
     // input meanwhile. True when they have been read.
     bool WaitForDirectory(const QString& path, int timeoutMs);
+    // Not called by the program; kept as part of the folder tree's interface.
     bool IsDirectoryLoaded(const QString& path) const;
 
 signals:

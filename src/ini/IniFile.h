@@ -14,6 +14,7 @@ public:
     TMemIniFile(const TMemIniFile&) = delete;
     TMemIniFile& operator=(const TMemIniFile&) = delete;
 
+    // Not called by the program; kept as part of the settings document's interface.
     QString FileName() const;
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
@@ -23,11 +24,13 @@ public:
     bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
     void WriteBool(const QString& section, const QString& key, bool value);
 
+    void EraseSection(const QString& section);
+
+    // Not called by the program; kept as part of the settings document's interface.
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& key) const;
     QStringList ReadSections() const;
     QStringList ReadSection(const QString& section) const; // the key names, in file order
-    void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& key);
 
     void UpdateFile(); // writes the whole document back to its file, atomically

@@ -1,7 +1,6 @@
 #include "main/HauptForm.h"
 
 #include "app/InitProg.h"
-#include "app/ZandrelApplication.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/ShellDirDlg.h"
 #include "i18n/Translation.h"
@@ -14,11 +13,13 @@
 #include "main/ManualFile.h"
 #include "main/ScriptTexts.h"
 #include "main/WrapRadioButton.h"
+#include "util/ErrorReport.h"
 #include "util/PathUtils.h"
 #include "util/StringUtils.h"
-#include "widgets/HListBox.h"
+#include "widgets/HistoryCombo.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -99,9 +100,12 @@ THauptForm::THauptForm(QWidget* parent)
 }
 
 THauptForm::~THauptForm() {
-    // Runs before the child fields are destroyed: "Config" is written first, then every history
-    // field writes its own section as it goes.
+    // "Config" is written first, then every history field writes its own section as it goes. They
+    // all write the one settings file: a file that cannot be written is told once, not per writer.
+    const TReportOnceScope oneReport;
     FormDestroy();
+    hide(); // as the base does before it destroys the controls: no focus moves between the fields
+    qDeleteAll(findChildren<THistoryCombo*>());
 }
 
 void THauptForm::CreateControls() {
@@ -224,7 +228,7 @@ void THauptForm::FormCreate() {
         ReadSettings();
         BindHistories();
         hcHinweis->setFocus();
-        meHelp->setPlainText(ReadManualText(ManualFileName));
+        meHelp->setPlainText(ReadManualText(FindManualFile(QDir::currentPath(), ProgramDir)));
     });
 }
 

@@ -69,7 +69,9 @@ public:
     // Manual page.
     QPlainTextEdit* meHelp;
 
-public slots:
+private slots:
+    void FormCreate();
+    void FormDestroy();
     void btCopyClick();
     void btEndeClick();
     void btInfoClick();
@@ -85,9 +87,6 @@ private:
     void SetTabOrder();
     void ConnectHandlers();
     void FitLabels();
-
-    void FormCreate();
-    void FormDestroy();
     void ReadSettings();
     void BindHistories();
     void WriteSettings();

@@ -23,6 +23,7 @@ void WriteMainSettings(TMemIniFile& ini, const QString& iniName, const MainSetti
 // bound.
 inline constexpr int MinSpinValue = 10;
 inline constexpr int MaxSpinValue = 1000;
+// Not called by the program; kept as part of the settings' interface.
 int ClampSpinValue(int value);
 
 // The history sections of the five input fields, in the order they are bound.

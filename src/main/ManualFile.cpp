@@ -5,6 +5,7 @@
 #include "util/Errors.h"
 #include "util/StringUtils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -36,6 +37,26 @@ QString WithNewlines(const QString& text) {
 }
 
 } // namespace
+
+QStringList ManualFileCandidates(const QString& workingDir, const QString& programDir) {
+    QStringList candidates{QDir(workingDir).filePath(ManualFileName)};
+    if (!programDir.isEmpty()) {
+        const QDir program(programDir);
+        candidates << QDir::cleanPath(program.filePath(QStringLiteral(ZANDREL_MANUAL_DIR_FROM_BINDIR)) +
+                                      QLatin1Char('/') + ManualFileName)
+                   << program.filePath(ManualFileName);
+    }
+    return candidates;
+}
+
+QString FindManualFile(const QString& workingDir, const QString& programDir) {
+    for (const QString& candidate : ManualFileCandidates(workingDir, programDir)) {
+        const QFileInfo info(candidate);
+        if (info.exists() && !info.isDir())
+            return candidate;
+    }
+    return QString();
+}
 
 QString ReadManualText(const QString& fileName) {
     const QFileInfo info(fileName);

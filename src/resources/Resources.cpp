@@ -6,6 +6,7 @@ static void initAll() {
     Q_INIT_RESOURCE(mainform);
     Q_INIT_RESOURCE(selectdlg);
     Q_INIT_RESOURCE(shelldirdlg);
+    Q_INIT_RESOURCE(appicon);
 }
 
 void InitZandrelResources() {

@@ -27,14 +27,6 @@ QString ExtractFileDrive(const QString& path, PathStyle style) {
     return QString();
 }
 
-bool IsNetworkPath(const QString& path, PathStyle style) {
-    return IsWindows(style) && path.startsWith(QStringLiteral("\\\\"));
-}
-
-bool RealDirectoryExists(const QString& path) {
-    return QFileInfo(path).isDir();
-}
-
 } // namespace
 
 QChar PathDelimiter(PathStyle style) {
@@ -75,9 +67,23 @@ bool IsRootedPath(const QString& name, PathStyle style) {
     return name.startsWith(PathDelimiter(style)) || (IsWindows(style) && name.contains(QLatin1Char(':')));
 }
 
+bool IsNetworkPath(const QString& path, PathStyle style) {
+    return IsWindows(style) && path.startsWith(QStringLiteral("\\\\"));
+}
+
+bool IsDriveRoot(const QString& path, PathStyle style) {
+    if (!IsWindows(style))
+        return path == PathDelimiter(style);
+    return path.size() == 3 && path[1] == QLatin1Char(':') && path[2] == PathDelimiter(style);
+}
+
+bool DirectoryExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
 QString NearestExistingDirectory(const QString& path, const QString& fallback, PathStyle style,
                                  const DirectoryExistsFn& dirExists) {
-    const DirectoryExistsFn exists = dirExists ? dirExists : DirectoryExistsFn(RealDirectoryExists);
+    const DirectoryExistsFn exists = dirExists ? dirExists : DirectoryExistsFn(DirectoryExists);
     if (!IsRootedPath(path, style))
         return fallback;
     if (exists(path))

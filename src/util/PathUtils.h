@@ -16,6 +16,13 @@ QString CombineFileName(const QString& directory, const QString& name, const QSt
                         PathStyle style = PathStyle::Native);
 QString ParentDirectory(const QString& path, PathStyle style = PathStyle::Native);
 bool IsRootedPath(const QString& name, PathStyle style = PathStyle::Native);
+// A path beginning with two delimiters, as \\server\share; natively there are none.
+bool IsNetworkPath(const QString& path, PathStyle style = PathStyle::Native);
+// The root of a drive, as C:\ (exactly three characters); natively the root "/".
+bool IsDriveRoot(const QString& path, PathStyle style = PathStyle::Native);
+
+// Whether the path names an existing directory, following symbolic links; never for an empty path.
+bool DirectoryExists(const QString& path);
 
 using DirectoryExistsFn = std::function<bool(const QString&)>;
 // dirExists defaults to the real file system (following symbolic links).

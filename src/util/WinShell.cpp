@@ -13,6 +13,8 @@
 #undef LIBLNK_HAVE_BFIO
 #include <liblnk.h>
 
+#include "util/PathUtils.h"
+
 namespace {
 
 using PathSizeFn = int (*)(liblnk_file_t*, size_t*, liblnk_error_t**);
@@ -65,7 +67,7 @@ QString SpecialFolderPath(int folder) {
         return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (folder == CSIDL_PERSONAL) {
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QString();
+        return DirectoryExists(documents) ? documents : QString();
     }
     return QString();
 }

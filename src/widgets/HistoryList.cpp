@@ -28,21 +28,14 @@ void THistoryList::AddStringObject(const QString& s, QObject* AObject) {
 }
 
 void THistoryList::PutOnTop(const QString& s, QObject* object) {
-    const int found = IndexOf(s);
     ClearMenu();
-    if (found >= 0)
-        Delete(found);
-    InsertObject(0, s, object);
-    if (Count() > FMaxLen)
-        Delete(Count() - 1);
+    AddToHistoryList(*this, s, FMaxLen, object);
     Refresh();
 }
 
 void THistoryList::RemString(const QString& s) {
-    const int found = IndexOf(s);
     ClearMenu();
-    if (found >= 0)
-        Delete(found);
+    RemoveFromHistoryList(*this, s);
     Refresh();
 }
 

@@ -25,6 +25,8 @@ public:
 
     void AddString(const QString& s);
     void AddStringObject(const QString& s, QObject* AObject);
+
+    // Not called by the program; kept as part of the history list's interface.
     void RemString(const QString& s);
     void ClearAll();
     // Checks the menu item of the entry equal to s; whether s is in the list.
@@ -35,13 +37,17 @@ public:
     void SaveToIni(const QString& IniName, const QString& IniSection, bool Erase);
     void LoadFromIni(const TCustomIniFile& IniFile, const QString& IniSection);
     void LoadFromIni(const QString& IniName, const QString& IniSection);
+    // Not called by the program; kept as part of the history list's interface.
     void AssignList(const TStrings& AList);
 
+    // Not called by the program; kept as part of the history list's menu mirroring.
     // Every generated menu item calls this when it is clicked.
     virtual void HistoryItemClick(QObject* Sender);
 
     int MaxLen() const { return FMaxLen; }
     void setMaxLen(int value);
+
+    // Not called by the program; kept as part of the history list's menu mirroring.
     QMenu* Menu() const { return FMenu; }
     void setMenu(QMenu* value);
     QMenu* Menu2() const { return FMenu2; }
@@ -49,6 +55,7 @@ public:
     TStrings* StrList() const { return FList; }
     void setStrList(TStrings* value);
 
+    // Not called by the program; kept as part of the history list's menu mirroring.
     TListMenuEvent OnAutoItemClick() const { return FOnAutoItemClick; }
     void setOnAutoItemClick(TListMenuEvent value) { FOnAutoItemClick = std::move(value); }
     TListMenuEventIndex OnAutoItemClickIndex() const { return FOnAutoItemClickIndex; }
@@ -58,6 +65,7 @@ public:
     TMenuMeasureItemEvent OnAutoMeasureItem() const { return FOnAutoMeasureItem; }
     void setOnAutoMeasureItem(TMenuMeasureItemEvent value) { FOnAutoMeasureItem = std::move(value); }
 
+    // Not called by the program; kept as part of the history list's menu mirroring.
     bool ShowHotKeys() const { return FShowHotKeys; }
     void setShowHotKeys(bool value);
     bool RadioMenu() const { return FRadioMenu; }

@@ -1,11 +1,31 @@
 #include "widgets/HistoryText.h"
 
+#include "widgets/StringList.h"
+
 #include <climits>
 
 namespace {
 const QString SpaceEntry = QStringLiteral(" ");
 const QString SpaceValue = QStringLiteral("?");
 } // namespace
+
+void AddToHistoryList(TStringList& list, const QString& entry, int maxCount, QObject* object) {
+    if (entry.isEmpty())
+        return;
+    const int found = list.IndexOf(entry);
+    if (found >= 0)
+        list.Delete(found);
+    list.InsertObject(0, entry, object);
+    if (list.Count() > maxCount)
+        list.Delete(list.Count() - 1);
+}
+
+bool RemoveFromHistoryList(TStringList& list, const QString& entry) {
+    const int found = list.IndexOf(entry);
+    if (found >= 0)
+        list.Delete(found);
+    return found >= 0;
+}
 
 QString HistoryKey(int position) {
     return QStringLiteral("History") + QString::number(position);

@@ -2,7 +2,18 @@
 
 #include <QString>
 
-// Texts of a history section and of the numbered history menu items.
+class QObject;
+class TStringList;
+
+// What every history shares, the history combo boxes' lists and the directory dialog's alike:
+// the order of its entries, the texts of its section and of its numbered menu items.
+
+// Puts entry at the top, attached to object. An entry equal to it without regard to case (as
+// TStringList::IndexOf finds it) gives way, so the latest spelling wins and nothing else is dropped;
+// a new entry that makes the list longer than maxCount drops the last one. An empty entry is ignored.
+void AddToHistoryList(TStringList& list, const QString& entry, int maxCount, QObject* object = nullptr);
+// Deletes the first entry equal to entry without regard to case; whether there was one.
+bool RemoveFromHistoryList(TStringList& list, const QString& entry);
 
 // "History" followed by the position, counted from 0.
 QString HistoryKey(int position);
@@ -11,9 +22,11 @@ QString HistoryValueToIni(const QString& entry);
 // The entry read from a value: "?" comes back as a single space.
 QString HistoryValueFromIni(const QString& value);
 
+// Used only by the history list's menu mirroring, which the program never calls.
 // Caption of the menu item of the entry at position: the number position + 1 in upper-case
 // hexadecimal, a space and the text; without hot keys every "&" is doubled.
 QString HistoryItemCaption(int position, const QString& text, bool showHotKeys);
+// Used only by the history list's menu mirroring, which the program never calls.
 // The number in front of a caption's first space, with the first "&" of that part dropped;
 // 0 when it is no hexadecimal number.
 int HistoryItemNumber(const QString& caption);

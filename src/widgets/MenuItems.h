@@ -8,6 +8,7 @@ class QAction;
 class QMenu;
 class QPainter;
 
+// Used only by the history list's menu mirroring, which the program never calls.
 // Menu items as the history list sees them: a menu item with children is a QMenu, its children
 // are its actions. The settings that QAction does not carry itself live beside it: the radio
 // flag, group index and help context as dynamic properties, the click and owner-draw handlers

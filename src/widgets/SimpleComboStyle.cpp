@@ -21,6 +21,14 @@ QStyleOptionFrame TSimpleComboStyle::EditFrame(const QStyleOptionComplex* option
     return frame;
 }
 
+// The edit field where the base style puts it, so the text does not move when the arrow comes or
+// goes, reaching over the arrow's place to as far from the right edge as it is from the left.
+QRect TSimpleComboStyle::WideEditField(const QStyleOptionComplex* option, const QWidget* widget) const {
+    QRect field = QProxyStyle::subControlRect(CC_ComboBox, option, SC_ComboBoxEditField, widget);
+    field.setRight(option->rect.right() - (field.left() - option->rect.left()));
+    return field;
+}
+
 void TSimpleComboStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                            const QWidget* widget) const {
     if (!SimpleCombo(control)) {
@@ -36,10 +44,8 @@ QRect TSimpleComboStyle::subControlRect(ComplexControl control, const QStyleOpti
     if (SimpleCombo(control)) {
         if (subControl == SC_ComboBoxArrow)
             return QRect();
-        if (subControl == SC_ComboBoxEditField) {
-            const QStyleOptionFrame frame = EditFrame(option, widget);
-            return baseStyle()->subElementRect(SE_LineEditContents, &frame, widget);
-        }
+        if (subControl == SC_ComboBoxEditField)
+            return WideEditField(option, widget);
     }
     return QProxyStyle::subControlRect(control, option, subControl, widget);
 }

@@ -5,7 +5,7 @@
 #include <functional>
 
 // Draws and lays out a combo box either as the base style does or, while isSimple says so, as a
-// plain edit field: the frame of a line edit, the edit area over the whole inside, no arrow.
+// plain edit field: the frame of a line edit, the edit area over the arrow's place too, no arrow.
 class TSimpleComboStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -21,6 +21,7 @@ public:
 private:
     bool SimpleCombo(ComplexControl control) const;
     QStyleOptionFrame EditFrame(const QStyleOptionComplex* option, const QWidget* widget) const;
+    QRect WideEditField(const QStyleOptionComplex* option, const QWidget* widget) const;
 
     std::function<bool()> FIsSimple;
 };

@@ -1,5 +1,5 @@
 #include "app/VersionInfo.h"
-#include "../mainform/Printers.h"
+#include "support/Printers.h"
 #include "support/TestEnv.h"
 
 #include <QTemporaryDir>

@@ -1,8 +1,9 @@
 #include "app/ZandrelApplication.h"
-#include "../mainform/Printers.h"
+#include "support/Printers.h"
+#include "util/ErrorReport.h"
 #include "util/Errors.h"
 
-#include "../mainform/BoxWatch.h"
+#include "support/ModalDriver.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -73,13 +74,11 @@ TEST(ZandrelApplication, ExceptionsLeavingAHandlerAreShownAndTheLoopGoesOn) {
     }
 }
 
-TEST(ZandrelApplication, RunReportedShowsTheErrorInsteadOfPassingIt) {
+TEST(ZandrelApplication, ReportsShowInAnErrorBox) {
     App();
     BoxWatch watch;
-    bool after = false;
     RunReported([] { throw ZandrelError(QStringLiteral("stopped here")); });
-    after = true;
-    EXPECT_TRUE(after);
     ASSERT_EQ(watch.boxes().size(), 1);
     EXPECT_EQ(watch.boxes()[0].text, QStringLiteral("stopped here"));
+    EXPECT_EQ(watch.boxes()[0].icon, QMessageBox::Critical);
 }

@@ -97,6 +97,17 @@ TEST(MessageExtraction, RoutesEveryFormOfCallToItsDomain) {
     EXPECT_EQ(found(OtherDomainKeyword), others);
 }
 
+TEST(MessageExtraction, AHelperInAHeaderServesTheFilesThatUseIt) {
+    const QString fixtures = QStringLiteral(ZANDREL_CATALOG_TEST_DIR "/fixtures");
+    const ExtractedMessages messages = ExtractMessages(
+        fixtures, {QStringLiteral("SharedHelper.h"), QStringLiteral("SharedHelperUse.cpp.txt")}, AllKeywords);
+    ASSERT_TRUE(messages.error.isEmpty()) << messages.error.toStdString();
+    const QList<PoEntry> dialogs = messages.byKeyword.value(DialogsKeyword);
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs.first().msgid, "dialogs through a header helper");
+    EXPECT_EQ(dialogs.first().references, QStringList{"SharedHelperUse.cpp.txt:3"});
+}
+
 TEST(ProgramMessages, EveryTextHasAGermanTranslationInItsDomain) {
     const ExtractedMessages& messages = ProgramMessages();
     ASSERT_TRUE(messages.error.isEmpty()) << messages.error.toStdString();

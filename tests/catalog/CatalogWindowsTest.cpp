@@ -8,16 +8,17 @@
 #include "i18n/ToolkitTranslation.h"
 #include "i18n/Translation.h"
 #include "main/HauptForm.h"
+#include "support/ModalDriver.h"
 #include "support/TestEnv.h"
-#include "widgets/HListBox.h"
+#include "widgets/HistoryCombo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
@@ -35,27 +36,6 @@ const TMsgDlgButtons AllButtons = MsgButtons(
     {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose});
 const QString BoxMessage = QStringLiteral("a message of the caller");
 
-// Runs the action on the first modal window that match accepts, from a timer, while the caller
-// waits in that window's event loop. A window that does not come is a failure.
-void WhenModal(const std::function<bool(QWidget*)>& match, const std::function<void(QWidget*)>& action) {
-    auto* timer = new QTimer(qApp);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && match(modal) && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        } else if (clock->elapsed() > 20000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no such modal window came";
-        }
-    });
-    timer->start(20);
-}
-
 void Reject(QWidget* window) {
     if (auto* dialog = qobject_cast<QDialog*>(window))
         dialog->reject();
@@ -64,7 +44,7 @@ void Reject(QWidget* window) {
 }
 
 // Collects the window's texts, then closes it.
-std::function<void(QWidget*)> CollectAndClose(const QString& name, WindowTexts& texts) {
+WindowAction CollectAndClose(const QString& name, WindowTexts& texts) {
     return [name, &texts](QWidget* window) {
         CollectWindowTexts(window, name, texts);
         Reject(window);
@@ -86,17 +66,16 @@ WindowTexts TextsIn(const char* language, const QString& startDir) {
 
     form->hcDir->setEditText(startDir);
     TShellDirDialog* dialog = dirDialog.get();
-    const auto otherThanDialog = [dialog](QWidget* w) { return w != dialog; };
     WhenModal([dialog](QWidget* w) { return w == dialog; },
               [&](QWidget*) {
                   CollectWindowTexts(dialog, QStringLiteral("directory dialog"), texts);
-                  WhenModal(otherThanDialog, CollectAndClose(QStringLiteral("delete question"), texts));
-                  dialog->itmDeleteClick();
-                  WhenModal(otherThanDialog, CollectAndClose(QStringLiteral("new folder question"), texts));
-                  dialog->spbNewClick();
+                  WhenModal(OtherThan(dialog), CollectAndClose(QStringLiteral("delete question"), texts));
+                  dialog->itmDelete->trigger();
+                  WhenModal(OtherThan(dialog), CollectAndClose(QStringLiteral("new folder question"), texts));
+                  dialog->spbNew->click();
                   dialog->reject();
               });
-    form->btDirClick();
+    form->btDir->click();
 
     const std::pair<TMsgDlgType, const char*> kinds[] = {{mtWarning, "warning box"},
                                                          {mtError, "error box"},

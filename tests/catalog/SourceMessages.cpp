@@ -42,16 +42,21 @@ QString RouteLibraryCalls(QString code) {
     return ReplaceCalls(code, QStringLiteral(R"(\bTranslate\s*\()"), DefaultKeyword);
 }
 
-// Helpers that hand their text straight to one domain, as `QString Tr(const char* text) { return ...`.
-QString RouteHelpers(QString code) {
+// Helpers that hand their text straight to one domain, as `QString Tr(const char* text) { return ...`:
+// helper name -> keyword.
+QMap<QString, QString> FindHelpers(const QString& routedCode) {
     static const QRegularExpression helper(QStringLiteral(R"(QString\s+(\w+)\s*\(\s*const\s+char\s*\*\s*\w+\s*\)\s*)"
                                                           R"(\{\s*return\s+(%1|%2)\s*\()")
                                                .arg(DefaultKeyword, DialogsKeyword));
     QMap<QString, QString> helpers;
-    for (auto it = helper.globalMatch(code); it.hasNext();) {
+    for (auto it = helper.globalMatch(routedCode); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         helpers.insert(match.captured(1), match.captured(2));
     }
+    return helpers;
+}
+
+QString RouteHelpers(QString code, const QMap<QString, QString>& helpers) {
     for (auto it = helpers.cbegin(); it != helpers.cend(); ++it)
         code = ReplaceCalls(code, QStringLiteral(R"(\b%1\s*\()").arg(it.key()), it.value());
     return code;
@@ -69,8 +74,11 @@ QString UnwrapLiterals(const QString& code) {
 
 } // namespace
 
-QString RouteTranslationCalls(const QString& code) {
-    return UnwrapLiterals(RouteHelpers(RouteLibraryCalls(code)));
+QString RouteTranslationCalls(const QString& code, const QMap<QString, QString>& sharedHelpers) {
+    const QString routed = RouteLibraryCalls(code);
+    QMap<QString, QString> helpers = sharedHelpers;
+    helpers.insert(FindHelpers(routed));
+    return UnwrapLiterals(RouteHelpers(routed, helpers));
 }
 
 QStringList SourceFiles(const QString& root, const QString& dir) {
@@ -88,15 +96,27 @@ ExtractedMessages ExtractMessages(const QString& root, const QStringList& files,
     ExtractedMessages result;
     QTemporaryDir work;
     const QDir source(root), target(work.path());
+    QStringList codes;
     for (const QString& file : files) {
         QFile in(source.filePath(file));
-        QFile out(target.filePath(file));
-        if (!in.open(QIODevice::ReadOnly) || !target.mkpath(QFileInfo(file).path()) ||
-            !out.open(QIODevice::WriteOnly)) {
-            result.error = QStringLiteral("cannot copy ") + file;
+        if (!in.open(QIODevice::ReadOnly)) {
+            result.error = QStringLiteral("cannot read ") + file;
             return result;
         }
-        out.write(RouteTranslationCalls(QString::fromUtf8(in.readAll())).toUtf8());
+        codes << QString::fromUtf8(in.readAll());
+    }
+    // A helper defined in a header serves every file that includes it.
+    QMap<QString, QString> headerHelpers;
+    for (int i = 0; i < files.size(); ++i)
+        if (files[i].endsWith(QLatin1String(".h")))
+            headerHelpers.insert(FindHelpers(RouteLibraryCalls(codes[i])));
+    for (int i = 0; i < files.size(); ++i) {
+        QFile out(target.filePath(files[i]));
+        if (!target.mkpath(QFileInfo(files[i]).path()) || !out.open(QIODevice::WriteOnly)) {
+            result.error = QStringLiteral("cannot copy ") + files[i];
+            return result;
+        }
+        out.write(RouteTranslationCalls(codes[i], headerHelpers).toUtf8());
     }
     for (const QString& keyword : keywords) {
         QProcess xgettext;

@@ -15,9 +15,10 @@ inline const QString OtherDomainKeyword = QStringLiteral("TranslateIn:2");
 
 // Rewrites one source file so that xgettext sees every translated literal as the first argument
 // of the keyword of its domain: Translate(...), TranslateIn(DefaultDomain/DialogsDomain, ...),
-// the file's own helpers of the form `QString Name(const char* text) { return Translate...(...`,
-// and literals wrapped in QStringLiteral and its kin. Line numbers stay as they are.
-QString RouteTranslationCalls(const QString& code);
+// helpers of the form `QString Name(const char* text) { return Translate...(...` (the file's own
+// and those given, name -> keyword), and literals wrapped in QStringLiteral and its kin. Line
+// numbers stay as they are.
+QString RouteTranslationCalls(const QString& code, const QMap<QString, QString>& sharedHelpers = {});
 
 // The messages of each keyword in the given files (relative to root), with references
 // relative to root; an empty error means xgettext ran.

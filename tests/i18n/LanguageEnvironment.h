@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <clocale>
-#include <ostream>
 
 // The language of a test executable, set in the process itself before any test runs, so that the
 // outer environment cannot leak in.
@@ -15,8 +14,4 @@ inline void UseLanguage(const QByteArray& language, const QByteArray& lang) {
     qputenv("LANG", lang);
     qunsetenv("LC_ALL");
     qunsetenv("LC_MESSAGES");
-}
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
 }

@@ -5,6 +5,7 @@
 
 #include "LanguageEnvironment.h"
 #include "i18n/Translation.h"
+#include "support/Printers.h"
 
 namespace {
 struct PlainC : testing::Environment {

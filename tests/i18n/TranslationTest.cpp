@@ -8,6 +8,7 @@
 
 #include "LanguageEnvironment.h"
 #include "i18n/Translation.h"
+#include "support/Printers.h"
 
 namespace {
 

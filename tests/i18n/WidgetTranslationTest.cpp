@@ -14,6 +14,7 @@
 
 #include "LanguageEnvironment.h"
 #include "i18n/WidgetTranslation.h"
+#include "support/Printers.h"
 
 namespace {
 

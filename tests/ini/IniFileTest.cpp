@@ -10,12 +10,9 @@
 #include <sys/stat.h>
 
 #include "ini/IniFile.h"
+#include "support/Printers.h"
 #include "support/TestEnv.h"
 #include "util/Errors.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -51,6 +48,10 @@ struct EncodingCase {
     QStringEncoder::Flags flags;
     QByteArray mark;
 };
+
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IniEncodingTest : public IniFileTest, public testing::WithParamInterface<EncodingCase> {};
 

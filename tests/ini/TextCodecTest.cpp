@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ini/TextCodec.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/Printers.h"
 
 namespace {
 

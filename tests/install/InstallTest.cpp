@@ -1,52 +1,15 @@
 // Installs the current build into a temporary root and checks what a desktop finds there.
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "InstallSupport.h"
 #include "support/TestEnv.h"
 
 namespace {
-
-const QString AppId = QStringLiteral("org.zandrel.Zandrel");
-
-struct ProcessResult {
-    int exitCode = -1;
-    QString output;
-};
-
-ProcessResult RunTool(const QString& program, const QStringList& arguments, const QByteArray& destDir = {}) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    if (!destDir.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DESTDIR", QString::fromLocal8Bit(destDir));
-        process.setProcessEnvironment(env);
-    }
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000))
-        return {-1, QStringLiteral("timed out")};
-    ProcessResult result{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                         QString::fromLocal8Bit(process.readAll())};
-    return result;
-}
-
-// The value of a key of the [Desktop Entry] group.
-QString DesktopValue(const QString& desktopFile, const QString& key) {
-    const QStringList lines = QString::fromUtf8(ReadFileBytes(desktopFile)).split('\n');
-    for (const QString& line : lines) {
-        if (line.startsWith(key + '='))
-            return line.mid(key.size() + 1);
-    }
-    return {};
-}
-
-QString InstalledDir(const QString& prefix, const char* dir) {
-    const QString d = QString::fromUtf8(dir);
-    return QDir::isAbsolutePath(d) ? d : prefix + '/' + d;
-}
 
 // One install per test executable, into DESTDIR with the configured prefix: the paths written into
 // the installed files are then the real ones, and the files are found under the temporary root.
@@ -98,23 +61,39 @@ TEST_F(InstallTest, LaysOutProgramManualIconAndMetadata) {
         EXPECT_TRUE(QFileInfo(Staged(file)).isFile()) << file.toStdString();
 }
 
-TEST_F(InstallTest, DesktopEntryStartsTheProgramInTheManualsFolder) {
+TEST_F(InstallTest, DesktopEntryValidatesAndNamesProgramIconAndWindowClass) {
     ExpectValidates("desktop-file-validate", {DesktopFile()});
     EXPECT_EQ(DesktopValue(DesktopFile(), "Exec"), BinDir() + "/zandrel");
-    const QString path = DesktopValue(DesktopFile(), "Path");
-    EXPECT_EQ(path, DataDir() + "/zandrel");
-    EXPECT_TRUE(QFileInfo(Staged(path) + "/Zandrel.txt").isFile());
+    // The program finds its manual from its own place: no working directory is needed.
+    EXPECT_EQ(DesktopValue(DesktopFile(), "Path"), QString());
+    // That the class is the one of the program's windows, the installed-program test checks.
+    EXPECT_FALSE(DesktopValue(DesktopFile(), "StartupWMClass").isEmpty());
     const QString icon = DesktopValue(DesktopFile(), "Icon");
     EXPECT_TRUE(QFileInfo(Staged(DataDir() + "/icons/hicolor/scalable/apps/" + icon + ".svg")).isFile())
         << icon.toStdString();
 }
 
-TEST_F(InstallTest, MetainfoValidatesAndNamesTheDesktopEntry) {
+TEST_F(InstallTest, MetainfoValidatesAndNamesTheDesktopEntryAndNoPlaceholderAddress) {
     const QString metainfo = Staged(DataDir() + "/metainfo/" + AppId + ".metainfo.xml");
     ExpectValidates("appstreamcli", {"validate", "--no-net", "--pedantic", metainfo});
     const QString text = QString::fromUtf8(ReadFileBytes(metainfo));
     EXPECT_TRUE(text.contains("<launchable type=\"desktop-id\">" + AppId + ".desktop</launchable>"));
     EXPECT_TRUE(text.contains("<release version=\"2.0.0\""));
+    // Names reserved for examples never answer, so a check with the network fails on them.
+    EXPECT_FALSE(text.contains(QRegularExpression("example\\.(org|com|net)"))) << text.toStdString();
+}
+
+TEST_F(InstallTest, LicenceFileIsTheOneTheMetainfoDeclares) {
+    const QString metainfo = QString::fromUtf8(ReadFileBytes(ZANDREL_SOURCE_DIR "/data/" + AppId + ".metainfo.xml"));
+    EXPECT_TRUE(metainfo.contains("<project_license>GPL-3.0-or-later</project_license>"));
+    const QByteArray licence = ReadFileBytes(ZANDREL_SOURCE_DIR "/LICENSE");
+    EXPECT_TRUE(licence.startsWith("                    GNU GENERAL PUBLIC LICENSE\n"
+                                   "                       Version 3, 29 June 2007\n"))
+        << licence.left(200).toStdString();
+    const QString debianCopy = QStringLiteral("/usr/share/common-licenses/GPL-3");
+    if (QFileInfo(debianCopy).isFile()) {
+        EXPECT_EQ(licence, ReadFileBytes(debianCopy));
+    }
 }
 
 // Every language folder of po/ with fragments of a domain gives that domain's catalog.
@@ -149,7 +128,6 @@ TEST(InstallPrefixTest, DesktopEntryFollowsThePrefixGivenAtInstallTime) {
     ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
     const QString dataDir = InstalledDir(prefix.path(), ZANDREL_INSTALL_DATADIR);
     const QString desktopFile = dataDir + "/applications/" + AppId + ".desktop";
-    EXPECT_EQ(DesktopValue(desktopFile, "Path"), dataDir + "/zandrel");
     EXPECT_EQ(DesktopValue(desktopFile, "Exec"), InstalledDir(prefix.path(), ZANDREL_INSTALL_BINDIR) + "/zandrel");
     EXPECT_TRUE(QFileInfo(dataDir + "/zandrel/Zandrel.txt").isFile());
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -13,12 +14,13 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "BoxCloser.h"
 #include "ini/IniFile.h"
 #include "ini/TextCodec.h"
 #include "main/HauptForm.h"
+#include "support/ModalDriver.h"
+#include "support/ReportRecorder.h"
 #include "support/TestEnv.h"
-#include "widgets/HListBox.h"
+#include "widgets/HistoryCombo.h"
 
 namespace {
 
@@ -35,21 +37,23 @@ protected:
     }
     QString workPath(const QString& name) const { return FWork.filePath(name); }
 
-    // Opens the window, closing the boxes it shows, and returns it with what they said.
+    // Opens the window, closing the boxes it shows, and returns it with what it reported.
     std::unique_ptr<THauptForm> Open(QStringList* reported = nullptr) {
-        BoxCloser closer;
+        ReportRecorder reports;
+        BoxWatch boxes;
         auto form = std::make_unique<THauptForm>();
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         if (reported)
-            *reported = closer.texts();
+            *reported = reports.messages() + boxes.texts();
         return form;
     }
-    // Closes the window (which writes the settings) and returns what its boxes said.
+    // Closes the window (which writes the settings) and returns what it reported.
     static QStringList Close(std::unique_ptr<THauptForm>& form) {
-        BoxCloser closer;
+        ReportRecorder reports;
+        BoxWatch boxes;
         form.reset();
-        return closer.texts();
+        return reports.messages() + boxes.texts();
     }
 
 private:
@@ -170,10 +174,10 @@ TEST_F(BadInputWindowTest, DirectoryFieldNamingAFileReportsTheFailedSave) {
     WriteFileBytes(workPath("page.html"), "<html>");
     auto form = Open();
     form->hcDir->setEditText(workPath("page.html"));
-    BoxCloser closer;
-    form->btnWSkriptClick();
-    ASSERT_EQ(closer.texts().size(), 1);
-    EXPECT_TRUE(closer.texts()[0].contains(workPath("page.html/decode.js"))) << closer.texts()[0].toStdString();
+    BoxWatch boxes;
+    form->btnWSkript->click();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains(workPath("page.html/decode.js"))) << boxes.texts()[0].toStdString();
     EXPECT_EQ(ReadFileBytes(workPath("page.html")), QByteArray("<html>"));
 }
 
@@ -187,9 +191,9 @@ TEST_F(BadInputWindowTest, OddDirectoryAndSettingsPathsRoundTrip) {
         auto form = Open();
         form->hcDir->setEditText(odd + '/');
         form->hcName->setEditText("anna");
-        BoxCloser closer;
-        form->btnWSkriptClick();
-        EXPECT_EQ(closer.texts(), QStringList());
+        BoxWatch boxes;
+        form->btnWSkript->click();
+        EXPECT_EQ(boxes.texts(), QStringList());
         EXPECT_TRUE(QFileInfo(odd + "/decode.js").isFile());
         EXPECT_EQ(Close(form), QStringList());
 

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "support/TestEnv.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 
 namespace {
 
@@ -115,6 +115,45 @@ TEST(PathUtils, IsRootedPath) {
         SCOPED_TRACE(Show(c));
         EXPECT_EQ(IsRootedPath(c.input, c.style), c.expected[0] == '1');
     }
+}
+
+TEST(PathUtils, NetworkPathsAndDriveRoots) {
+    struct Row {
+        PathStyle style;
+        const char* path;
+        bool network;
+        bool driveRoot;
+    };
+    const Row rows[] = {
+        {Win, R"(\\srv\share)", true, false}, {Win, R"(\\)", true, false},       {Win, R"(\x)", false, false},
+        {Win, R"(C:\)", false, true},         {Win, R"(c:\)", false, true},      {Win, "C:", false, false},
+        {Win, R"(C:\x)", false, false},       {Win, "C:/", false, false},        {Win, "", false, false},
+        {Native, "/", false, true},           {Native, "//srv/x", false, false}, {Native, R"(\\srv)", false, false},
+        {Native, "/x", false, false},         {Native, "//", false, false},      {Native, R"(C:\)", false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.style == Win ? "Windows " : "native ") + r.path);
+        EXPECT_EQ(IsNetworkPath(r.path, r.style), r.network);
+        EXPECT_EQ(IsDriveRoot(r.path, r.style), r.driveRoot);
+    }
+}
+
+TEST(PathUtils, DirectoryExistsFollowsLinksAndNeverTakesTheEmptyText) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("dir"));
+    ASSERT_TRUE(QFile::link(tmp.filePath("dir"), tmp.filePath("linked")));
+    QFile file(tmp.filePath("file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(tmp.path());
+    EXPECT_TRUE(DirectoryExists(tmp.filePath("dir")));
+    EXPECT_TRUE(DirectoryExists(tmp.filePath("linked")));
+    EXPECT_TRUE(DirectoryExists("dir"));
+    EXPECT_FALSE(DirectoryExists(tmp.filePath("file")));
+    EXPECT_FALSE(DirectoryExists(tmp.filePath("missing")));
+    EXPECT_FALSE(DirectoryExists("")); // not the current directory
+    QDir::setCurrent(oldCurrent);
 }
 
 // C:\Users\me exists with nothing below it; drive C is present, drive Q is missing.

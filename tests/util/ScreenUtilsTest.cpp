@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "util/WinUtils.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <climits>
 #include <gtest/gtest.h>
 
-#include "QStringPrinter.h"
 #include "i18n/Translation.h"
+#include "support/Printers.h"
 #include "support/TestEnv.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 #include "support/ShellLinkWriter.h"
 #include "support/TestEnv.h"
 

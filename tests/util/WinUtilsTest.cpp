@@ -3,7 +3,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 
-#include "QStringPrinter.h"
+#include "support/Printers.h"
 
 namespace {
 

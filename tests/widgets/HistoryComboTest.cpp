@@ -1,17 +1,16 @@
-#include "widgets/HListBox.h"
+#include "widgets/HistoryCombo.h"
 
-#include "Printers.h"
+#include "support/Printers.h"
+#include "support/ReportRecorder.h"
 #include "support/TestEnv.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QStyleOptionComboBox>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -222,13 +221,17 @@ TEST(HistoryComboTest, StylesFollowTheEntriesAndReadOnly) {
     combo.show();
     EXPECT_EQ(combo.Style(), csDropDown);
     const QRect dropDownArrow = ArrowRect(combo);
-    const int dropDownEditRight = combo.lineEdit()->geometry().right();
+    const QRect dropDownEdit = combo.lineEdit()->geometry();
+    const int dropDownEditRight = dropDownEdit.right();
     EXPECT_FALSE(dropDownArrow.isEmpty());
 
     combo.UpdateList();
     EXPECT_EQ(combo.Style(), csSimple);
     EXPECT_TRUE(ArrowRect(combo).isEmpty());
     EXPECT_GT(combo.lineEdit()->geometry().right(), dropDownEditRight);
+    // Only the arrow's place changes hands: the text does not move.
+    EXPECT_EQ(combo.lineEdit()->geometry().topLeft(), dropDownEdit.topLeft());
+    EXPECT_EQ(combo.lineEdit()->geometry().height(), dropDownEdit.height());
     combo.showPopup();
     EXPECT_FALSE(combo.view()->isVisible());
 
@@ -385,22 +388,10 @@ TEST_F(HistoryComboIniTest, DestructionCreatesAMissingFile) {
     EXPECT_EQ(loaded.Texts(), QStringList({"first"}));
 }
 
-TEST_F(HistoryComboIniTest, AFailedWriteAtDestructionIsShownAndDoesNotStopTheEnd) {
+TEST_F(HistoryComboIniTest, AFailedWriteAtDestructionIsReportedAndDoesNotStopTheEnd) {
     WriteFileBytes(home.filePath("plain"), "not a folder");
     const QString unwritable = home.filePath("plain/settings.ini");
-    QString shown;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
-                shown = box->text();
-            else
-                shown = QStringLiteral("(some modal box)");
-            modal->close();
-        }
-    });
-    closer.start(20);
-
+    ReportRecorder reports;
     QPointer<THistoryList> history;
     {
         THistoryCombo combo;
@@ -408,8 +399,7 @@ TEST_F(HistoryComboIniTest, AFailedWriteAtDestructionIsShownAndDoesNotStopTheEnd
         combo.AddItem("x");
         history = combo.HistoryList();
     }
-    closer.stop();
-    EXPECT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(shown.contains("settings.ini")) << shown.toStdString();
+    ASSERT_EQ(reports.messages().size(), 1);
+    EXPECT_TRUE(reports.messages()[0].contains("settings.ini")) << reports.messages()[0].toStdString();
     EXPECT_TRUE(history.isNull());
 }

@@ -1,6 +1,6 @@
 #include "widgets/HistoryList.h"
 
-#include "Printers.h"
+#include "support/Printers.h"
 #include "support/TestEnv.h"
 #include "util/Errors.h"
 

@@ -1,6 +1,7 @@
 #include "widgets/HistoryText.h"
 
-#include "Printers.h"
+#include "support/Printers.h"
+#include "widgets/StringList.h"
 
 #include <gtest/gtest.h>
 
@@ -40,4 +41,53 @@ TEST(HistoryTextTest, SingleSpaceAndQuestionMarkShareTheStoredForm) {
     EXPECT_EQ(HistoryValueFromIni("??"), "??");
     EXPECT_EQ(HistoryKey(0), "History0");
     EXPECT_EQ(HistoryKey(15), "History15");
+}
+
+namespace {
+
+QStringList Added(std::initializer_list<const char*> entries, int maxCount = 15) {
+    TStringList list;
+    for (const char* entry : entries)
+        AddToHistoryList(list, QString::fromUtf8(entry), maxCount);
+    return list.Texts();
+}
+
+} // namespace
+
+TEST(HistoryOrderTest, LatestFirstAndARepeatMovesUpInItsNewSpelling) {
+    struct Case {
+        std::initializer_list<const char*> added;
+        QStringList history;
+    };
+    const Case cases[] = {
+        {{"/a", "/b", "/a"}, {"/a", "/b"}}, {{"/web/Site", "/other", "/WEB/site"}, {"/WEB/site", "/other"}},
+        {{"/Übung", "/übung"}, {"/übung"}}, {{"/a", "", "/B"}, {"/B", "/a"}},
+        {{" ", "  "}, {"  ", " "}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Added(c.added), c.history) << c.history.join('|').toStdString();
+}
+
+TEST(HistoryOrderTest, ANewEntryDropsTheOldestOfAFullListARepeatDropsNothing) {
+    EXPECT_EQ(Added({"/1", "/2", "/3", "/4"}, 3), (QStringList{"/4", "/3", "/2"}));
+    EXPECT_EQ(Added({"/1", "/2", "/3", "/1"}, 3), (QStringList{"/1", "/3", "/2"}));
+}
+
+TEST(HistoryOrderTest, TheAddedEntryCarriesItsObject) {
+    QObject a, b;
+    TStringList list;
+    AddToHistoryList(list, "/x", 15, &a);
+    AddToHistoryList(list, "/y", 15);
+    AddToHistoryList(list, "/X", 15, &b);
+    EXPECT_EQ(list.Texts(), (QStringList{"/X", "/y"}));
+    EXPECT_EQ(list.Objects(0), &b);
+    EXPECT_EQ(list.Objects(1), nullptr);
+}
+
+TEST(HistoryOrderTest, RemovalTakesTheFirstEntryEqualWithoutCase) {
+    TStringList list{"/a", "/B", "/b"};
+    EXPECT_TRUE(RemoveFromHistoryList(list, "/b"));
+    EXPECT_EQ(list.Texts(), (QStringList{"/a", "/b"}));
+    EXPECT_FALSE(RemoveFromHistoryList(list, "/missing"));
+    EXPECT_EQ(list.Texts(), (QStringList{"/a", "/b"}));
 }

@@ -1,6 +1,6 @@
 #include "widgets/MenuItems.h"
 
-#include "Printers.h"
+#include "support/Printers.h"
 
 #include <QAction>
 #include <QMenu>

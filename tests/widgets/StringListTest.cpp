@@ -1,7 +1,8 @@
 #include "widgets/StringList.h"
 
-#include "Printers.h"
+#include "support/Printers.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 TEST(StringListTest, IndexOfIgnoresCaseAndFindsTheFirstMatch) {
@@ -43,3 +44,55 @@ TEST(StringListTest, StartsTextComparesThePrefixWithoutCase) {
         EXPECT_EQ(StartsTextLocale(QString::fromUtf8(c.text), QString::fromUtf8(c.prefix)), c.starts)
             << c.text << " / " << c.prefix;
 }
+
+namespace {
+
+// Texts that are one entry or two, depending on the locale's rules: the micro sign folds to the
+// Greek mu in every locale; a decomposed and a precomposed "é" are equal where the locale collates
+// linguistically, and differ in the C locale, which compares code points.
+struct SameTextCase {
+    const char* a;
+    const char* b;
+    bool sameInGerman;
+    bool sameInEnglish;
+    bool sameInC;
+};
+const SameTextCase SameTextCases[] = {
+    {"/srv/\u00b5", "/srv/\u03bc", true, true, true},
+    {"/srv/e\u0301", "/srv/\u00e9", true, true, false},
+    {"/Übung", "/übung", true, true, true},
+    {"/WEB/Site", "/web/site", true, true, true},
+    {"/straße", "/STRASSE", false, false, false},
+    {"/a", "/á", false, false, false},
+    {"/a b", "/ab", false, false, false},
+    {"/ab", "/abc", false, false, false},
+};
+
+class SameTextLocaleTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QString::fromLatin1(GetParam()))); }
+    void TearDown() override { QLocale::setDefault(FOldLocale); }
+
+    bool Expected(const SameTextCase& c) const {
+        const QString name = QString::fromLatin1(GetParam());
+        return name.startsWith("de") ? c.sameInGerman : name.startsWith("en") ? c.sameInEnglish : c.sameInC;
+    }
+
+    QLocale FOldLocale;
+};
+
+TEST_P(SameTextLocaleTest, ListsAndHistoriesFindTheSameEntries) {
+    for (const SameTextCase& c : SameTextCases) {
+        const QString a = QString::fromUtf8(c.a);
+        const QString b = QString::fromUtf8(c.b);
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(SameTextLocale(a, b), Expected(c));
+        EXPECT_EQ(SameTextLocale(b, a), Expected(c));
+        const TStringList list{"/other", a};
+        EXPECT_EQ(list.IndexOf(b), Expected(c) ? 1 : -1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SameTextLocaleTest, ::testing::Values("de_DE", "en_US", "C"));
+
+} // namespace

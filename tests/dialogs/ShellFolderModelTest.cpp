@@ -1,0 +1,140 @@
+#include <QAbstractFileIconProvider>
+#include <QAbstractProxyModel>
+#include <QCollator>
+#include <QDir>
+#include <QIcon>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "dialogs/ShellFolderModel.h"
+#include "dialogs/ShellListView.h"
+#include "support/ModalDriver.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+// A model reading one folder, and a sorting proxy over it made under the given locale.
+class ShellFolderModelTest : public ::testing::Test {
+protected:
+    void TearDown() override { QLocale::setDefault(FOldLocale); }
+
+    void Read(const QStringList& folders, const QStringList& files = {}) {
+        for (const QString& name : folders)
+            ASSERT_TRUE(QDir(FDir.path()).mkpath(name));
+        for (const QString& name : files)
+            WriteFileBytes(FDir.filePath(name), "some text\n");
+        FModel = std::make_unique<TShellFolderModel>();
+        bool loaded = false;
+        QObject::connect(FModel.get(), &QFileSystemModel::directoryLoaded, [&](const QString& path) {
+            if (QDir(path) == QDir(FDir.path()))
+                loaded = true;
+        });
+        FModel->setRootPath(FDir.path());
+        ASSERT_TRUE(WaitFor([&] { return loaded; }, 5000));
+    }
+
+    void Sort(const QLocale& locale, TShellObjectTypes types = otFolders) {
+        QLocale::setDefault(locale);
+        FProxy = std::make_unique<TShellFilterProxy>();
+        FProxy->SetObjectTypes(types);
+        FProxy->SetSortable(true);
+        FProxy->setSourceModel(FModel.get());
+        FProxy->sort(0, Qt::AscendingOrder);
+    }
+
+    QModelIndex Folder() const { return FModel->index(FDir.path()); }
+
+    QStringList ProxyNames() const {
+        const QModelIndex parent = FProxy->mapFromSource(Folder());
+        QStringList names;
+        for (int row = 0; row < FProxy->rowCount(parent); ++row)
+            names << FProxy->index(row, 0, parent).data().toString();
+        return names;
+    }
+
+    QLocale FOldLocale;
+    QTemporaryDir FDir;
+    std::unique_ptr<TShellFolderModel> FModel;
+    std::unique_ptr<TShellFilterProxy> FProxy;
+};
+
+TEST_F(ShellFolderModelTest, TypeNamesAndPicturesAreTheProvidersOnceAsked) {
+    Read({"data"}, {"notes.txt", "README"});
+    ASSERT_EQ(FModel->rowCount(Folder()), 3);
+    const QAbstractFileIconProvider provider;
+    for (const QString& name : {QStringLiteral("data"), QStringLiteral("notes.txt"), QStringLiteral("README")}) {
+        const QModelIndex entry = FModel->index(FDir.filePath(name));
+        const QString expected = provider.type(QFileInfo(FDir.filePath(name)));
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(entry.siblingAtColumn(2).data().toString(), expected) << name.toStdString();
+        EXPECT_EQ(FModel->TypeName(entry), expected);
+        // The picture is the provider's (the folder or file picture where the theme has none).
+        const QIcon picture = qvariant_cast<QIcon>(entry.data(Qt::DecorationRole));
+        QIcon expectedPicture = provider.icon(QFileInfo(FDir.filePath(name)));
+        if (expectedPicture.isNull())
+            expectedPicture =
+                provider.icon(name == "data" ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
+        EXPECT_EQ(picture.isNull(), expectedPicture.isNull()) << name.toStdString();
+        EXPECT_EQ(picture.name(), expectedPicture.name()) << name.toStdString();
+        EXPECT_EQ(entry.data().toString(), name);
+    }
+}
+
+// Names that sort differently by case, by number, by accent and by punctuation. Neighbours in
+// the proxy must be in the collator's order, in the C locale (which compares code points without
+// regard to case) as in a language's.
+TEST_F(ShellFolderModelTest, NamesSortAsTheCollatorOrdersThem) {
+    const QStringList names{"b",    "A",  "a",  "B", "file10",   "file9",    "File2",         "\u00c4pfel", "apfel",
+                            "zeta", "_x", "10", "9", "Sub00010", "sub00002", "\u00e9t\u00e9", "ete"};
+    Read(names);
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        Sort(locale);
+        QCollator collator(locale);
+        collator.setNumericMode(true);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const QStringList sorted = ProxyNames();
+        ASSERT_EQ(sorted.size(), names.size());
+        for (int i = 1; i < sorted.size(); ++i)
+            EXPECT_LE(collator.compare(sorted[i - 1], sorted[i]), 0)
+                << locale.name().toStdString() << ": " << sorted.join(' ').toStdString();
+    }
+}
+
+TEST_F(ShellFolderModelTest, FoldersComeBeforeFilesWhereBothAreListed) {
+    Read({"b", "d"}, {"a.txt", "c.txt"});
+    Sort(QLocale::c(), otFolders | otNonFolders);
+    EXPECT_EQ(ProxyNames(), QStringList({"b", "d", "a.txt", "c.txt"}));
+}
+
+TEST_F(ShellFolderModelTest, ARenamedEntrySortsByItsNewName) {
+    Read({"alpha", "beta", "gamma"});
+    Sort(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_EQ(ProxyNames(), QStringList({"alpha", "beta", "gamma"}));
+    ASSERT_TRUE(FModel->setData(FModel->index(FDir.filePath("gamma")), "aaa"));
+    FProxy->sort(0, Qt::DescendingOrder);
+    FProxy->sort(0, Qt::AscendingOrder);
+    EXPECT_EQ(ProxyNames(), QStringList({"aaa", "alpha", "beta"}));
+}
+
+// While it shows no folder the file list is cut off from the model (it does no work for what
+// the tree reads); shown again, it lists the files in the order its header chose.
+TEST_F(ShellFolderModelTest, FileListDetachedWhileHiddenListsAgainInItsOrder) {
+    Read({"sub"}, {"b.txt", "A.txt", "c.txt"});
+    TShellListView list;
+    list.SetFolderModel(FModel.get());
+    list.ShowFolder(FDir.path());
+    EXPECT_TRUE(WaitFor([&] { return list.FileNames().size() == 3; }));
+    EXPECT_EQ(list.FileNames(), QStringList({"A.txt", "b.txt", "c.txt"}));
+    list.sortByColumn(0, Qt::DescendingOrder);
+
+    list.ShowFolder(QString());
+    EXPECT_EQ(static_cast<QAbstractProxyModel*>(list.model())->sourceModel(), nullptr);
+    EXPECT_TRUE(list.FileNames().isEmpty());
+
+    list.ShowFolder(FDir.path());
+    EXPECT_EQ(list.FileNames(), QStringList({"c.txt", "b.txt", "A.txt"}));
+}
+
+} // namespace

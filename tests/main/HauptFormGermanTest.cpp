@@ -1,0 +1,49 @@
+#include "FormFixture.h"
+#include "LayoutCheck.h"
+#include "support/ModalDriver.h"
+
+#include "app/VersionRecord.h"
+#include "widgets/HistoryCombo.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+ZANDREL_VERSION_RECORD_PLACEMENT static const char TestVersionRecord[] = ZANDREL_VERSION_RECORD;
+
+// German before anything starts, the application object and the catalogs included.
+static const bool GermanEnvironment = [] {
+    qputenv("LANGUAGE", "de");
+    qputenv("LANG", "de_DE.UTF-8");
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+    return true;
+}();
+
+using HauptFormGermanTest = FormFixture;
+
+TEST_F(HauptFormGermanTest, ShowsTheGermanTextsAndEveryCaptionFits) {
+    Q_UNUSED(TestVersionRecord);
+    Q_UNUSED(GermanEnvironment);
+    auto form = OpenForm();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Zandrel (Version 2.0.0)"));
+    EXPECT_EQ(form->pcMain->tabText(0), QStringLiteral("Kodieren"));
+    EXPECT_EQ(form->pcMain->tabText(1), QStringLiteral("Skript kopieren"));
+    EXPECT_EQ(form->pcMain->tabText(2), QStringLiteral("Anleitung"));
+    EXPECT_EQ(form->pcHinweis->tabText(0), QStringLiteral("Beschreibung"));
+    EXPECT_EQ(form->Label5->text(), QStringLiteral("Höhe:"));
+    EXPECT_EQ(form->btCopy->text(), QStringLiteral("Kopieren"));
+    EXPECT_EQ(form->rbScriptLong->text(), QStringLiteral("Dekodierskript zum Einfügen in den HTML-Kopf"));
+    ExpectWholeLayout(*form);
+}
+
+TEST_F(HauptFormGermanTest, SaveFailureIsReportedInGerman) {
+    auto form = OpenForm();
+    form->hcDir->setEditText(workPath(QStringLiteral("missing")));
+    BoxWatch watch;
+    form->btnWSkript->click();
+    ASSERT_EQ(watch.boxes().size(), 1);
+    EXPECT_EQ(watch.boxes()[0].text, QStringLiteral("Datei konnte nicht geschrieben werden: \"") +
+                                         workPath(QStringLiteral("missing/decode.js")) + QStringLiteral("\"!"));
+}

@@ -1,0 +1,144 @@
+#include "FormFixture.h"
+#include "support/ModalDriver.h"
+
+#include "ini/IniFile.h"
+#include "support/ReportRecorder.h"
+#include "widgets/HistoryCombo.h"
+
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace {
+
+QString SettingsFile() {
+    // The settings file of this test program in the test's home.
+    return QDir::homePath() + QStringLiteral("/.config/HauptFormTest.ini");
+}
+
+QStringList Entries(const THistoryCombo* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+} // namespace
+
+using HauptFormSettingsTest = FormFixture;
+
+TEST_F(HauptFormSettingsTest, EveryInputAndHistorySurvivesARestart) {
+    WriteFileBytes(SettingsFile(), "[Foreign]\r\nKeep=this\r\n\r\n[Config]\r\nUnknownKey=stays\r\n"
+                                   "/old/place/HauptFormTest.ini=dora\r\n");
+    {
+        auto form = OpenForm();
+        ASSERT_EQ(form->IniName, SettingsFile());
+        form->hcBaseMail->setEditText(QStringLiteral("@example.org"));
+        form->hcHinweis->setEditText(QStringLiteral("Write to me"));
+        form->hcImage->setEditText(QStringLiteral("img/at.png"));
+        form->udWidth->setValue(33);
+        form->udHeight->setValue(44);
+        form->hcDir->setEditText(QStringLiteral("/srv/www/"));
+        form->rbScriptLong->setChecked(true);
+        // A name entered and left goes into its history; the last one is only typed.
+        form->hcName->setFocus();
+        form->hcName->setEditText(QStringLiteral("anna"));
+        form->hcBaseMail->setFocus();
+        form->hcName->setEditText(QStringLiteral("bert"));
+    }
+
+    const TMemIniFile ini(SettingsFile());
+    EXPECT_EQ(ini.ReadString("Config", "BaseAddress", "-"), QStringLiteral("@example.org"));
+    EXPECT_EQ(ini.ReadString("Config", "Hint", "-"), QStringLiteral("Write to me"));
+    EXPECT_EQ(ini.ReadString("Config", "Image", "-"), QStringLiteral("img/at.png"));
+    EXPECT_EQ(ini.ReadString("Config", SettingsFile(), "-"), QStringLiteral("bert"));
+    EXPECT_EQ(ini.ReadString("Config", "Width", "-"), QStringLiteral("33"));
+    EXPECT_EQ(ini.ReadString("Config", "Height", "-"), QStringLiteral("44"));
+    EXPECT_EQ(ini.ReadString("Config", "Directory", "-"), QStringLiteral("/srv/www/"));
+    EXPECT_EQ(ini.ReadString("Config", "ScriptType", "-"), QStringLiteral("0"));
+    EXPECT_EQ(ini.ReadString("Config", "UnknownKey", "-"), QStringLiteral("stays"));
+    EXPECT_EQ(ini.ReadString("Config", "/old/place/HauptFormTest.ini", "-"), QStringLiteral("dora"));
+    EXPECT_EQ(ini.ReadString("Foreign", "Keep", "-"), QStringLiteral("this"));
+    EXPECT_TRUE(ini.SectionExists("Names"));
+
+    auto form = OpenForm();
+    EXPECT_EQ(form->hcBaseMail->currentText(), QStringLiteral("@example.org"));
+    EXPECT_EQ(form->hcHinweis->currentText(), QStringLiteral("Write to me"));
+    EXPECT_EQ(form->hcImage->currentText(), QStringLiteral("img/at.png"));
+    EXPECT_EQ(form->hcName->currentText(), QStringLiteral("bert"));
+    EXPECT_EQ(form->udWidth->value(), 33);
+    EXPECT_EQ(form->udHeight->value(), 44);
+    EXPECT_EQ(form->hcDir->currentText(), QStringLiteral("/srv/www/"));
+    EXPECT_TRUE(form->rbScriptLong->isChecked());
+    EXPECT_TRUE(Entries(form->hcName).contains(QStringLiteral("anna")))
+        << Entries(form->hcName).join(',').toStdString();
+
+    const std::pair<THistoryCombo*, QString> bound[] = {{form->hcBaseMail, "Mail"},
+                                                        {form->hcName, "Names"},
+                                                        {form->hcHinweis, "Hints"},
+                                                        {form->hcImage, "Images"},
+                                                        {form->hcDir, "Directories"}};
+    for (const auto& [combo, section] : bound) {
+        EXPECT_EQ(combo->IniFileName(), SettingsFile());
+        EXPECT_EQ(combo->IniSection(), section);
+    }
+}
+
+TEST_F(HauptFormSettingsTest, ValuesFromTheFileAreClampedOrDefaulted) {
+    struct Case {
+        const char* width;
+        const char* height;
+        const char* scriptType;
+        int expectedWidth, expectedHeight;
+        bool scriptTag;
+    };
+    const Case cases[] = {
+        {"5", "5000", "0", 10, 1000, false},
+        {"abc", "", "7", 20, 15, true},
+        {"1000", "10", "x", 1000, 10, true},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(SettingsFile(), QByteArray("[Config]\r\nWidth=") + c.width + "\r\nHeight=" + c.height +
+                                           "\r\nScriptType=" + c.scriptType + "\r\n");
+        auto form = OpenForm();
+        EXPECT_EQ(form->udWidth->value(), c.expectedWidth) << c.width;
+        EXPECT_EQ(form->udHeight->value(), c.expectedHeight) << c.height;
+        EXPECT_EQ(form->rbScriptShort->isChecked(), c.scriptTag) << c.scriptType;
+        EXPECT_NE(form->rbScriptLong->isChecked(), c.scriptTag) << c.scriptType;
+    }
+}
+
+TEST_F(HauptFormSettingsTest, UnreadableSettingsAreReportedAndTheHistoriesStayUnbound) {
+    QDir().mkpath(SettingsFile()); // a directory where the file should be
+    WriteFileBytes(workPath(QStringLiteral("Zandrel.txt")), "manual");
+    ReportRecorder reports;
+    auto form = OpenForm();
+    ASSERT_EQ(reports.messages().size(), 1);
+    EXPECT_TRUE(reports.messages()[0].contains(SettingsFile())) << reports.messages()[0].toStdString();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Zandrel (Version 2.0.0)"));
+    // The steps after the failing one are skipped.
+    EXPECT_TRUE(form->hcName->IniFileName().isEmpty());
+    EXPECT_TRUE(form->meHelp->toPlainText().isEmpty());
+
+    form.reset(); // the write at the end fails as well, is reported, and the window goes
+    EXPECT_EQ(reports.messages().size(), 2);
+}
+
+TEST_F(HauptFormSettingsTest, UnwritableSettingsAtTheEndAreReportedOnce) {
+    auto form = OpenForm();
+    form->hcName->setEditText(QStringLiteral("anna"));
+    // A plain file where the settings folder should be: the window's own writer and the five
+    // history fields all fail alike.
+    const QString folder = QFileInfo(SettingsFile()).path();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    WriteFileBytes(folder, "not a folder");
+    ReportRecorder reports;
+    form.reset();
+    ASSERT_EQ(reports.messages().size(), 1) << reports.messages().join(QLatin1Char('\n')).toStdString();
+    const QString prefix =
+        QStringLiteral("Could not write the settings file \"") + SettingsFile() + QStringLiteral("\": ");
+    const QString message = reports.messages()[0];
+    EXPECT_TRUE(message.startsWith(prefix)) << message.toStdString();
+    EXPECT_GT(message.size(), prefix.size()) << "no reason given";
+}
