@@ -18,12 +18,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <climits>
 #include <optional>
 #include <vector>
 
 #include "i18n/Translation.h"
+#include "ini/AtomicFile.h"
 #include "ini/TextCodec.h"
 #include "util/Errors.h"
 #include "util/StringUtils.h"
@@ -357,11 +357,9 @@ void TMemIniFile::UpdateFile() {
     if (QFileInfo(d->fileName).isDir())
         fail(Translate("it is a directory"));
     const QByteArray bytes = EncodeText(d->compose(), d->encoding);
-    QSaveFile file(d->fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
-    if (file.write(bytes) != bytes.size())
-        fail(file.errorString());
-    if (!file.commit())
-        fail(file.errorString());
+    try {
+        WriteFileAtomically(d->fileName, bytes);
+    } catch (const ZandrelError& e) {
+        fail(e.message());
+    }
 }
