@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "ini/IniFile.h"
+#include "support/FullFileSystem.h"
 #include "support/Printers.h"
 #include "support/TestEnv.h"
 #include "util/Errors.h"
@@ -331,6 +332,31 @@ TEST_F(IniFileTest, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_THROW(ini.UpdateFile(), ZandrelError);
     EXPECT_EQ(ReadFileBytes(file), old);
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Zandrel.ini"});
+}
+
+// Nothing of the new content fits: the save fails, says why, and the old settings stay as they were.
+TEST_F(IniFileTest, ASaveOnAFullDiskLeavesTheOldFileWholeAndRaisesTheError) {
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("disk"));
+    FullFileSystem disk(path("disk"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system to fill: " << disk.skipReason().toStdString();
+    const QByteArray old("[Config]\r\nBaseAddress=@example.org\r\nWidth=20\r\nHeight=15\r\n\r\n"
+                         "[Mail]\r\nHistory0=@example.org\r\nHistory1=@example.net\r\n\r\n"
+                         "[Names]\r\nHistory0=bert\r\n\r\n[Keep]\r\nForeign=stays\r\n\r\n");
+    const QString file = write(old, "disk/Zandrel.ini");
+    TMemIniFile ini(file);
+    ini.WriteString("Names", "History0", "alice");
+    ini.WriteString("Names", "History1", "bert");
+    ASSERT_TRUE(disk.fill()) << disk.skipReason().toStdString();
+
+    try {
+        ini.UpdateFile();
+        ADD_FAILURE() << "no error";
+    } catch (const ZandrelError& e) {
+        EXPECT_EQ(e.message(), "Could not write the settings file \"" + file + "\": " + qt_error_string(ENOSPC));
+    }
+    EXPECT_EQ(ReadFileBytes(file), old);
+    EXPECT_EQ(QDir(path("disk")).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "Zandrel.ini"}));
 }
 
 TEST_F(IniFileTest, ALargeFileIsReadAndWrittenBackUnchanged) {
