@@ -2,6 +2,7 @@
 #include "support/ModalDriver.h"
 
 #include "ini/IniFile.h"
+#include "support/FullFileSystem.h"
 #include "support/ReportRecorder.h"
 #include "widgets/HistoryCombo.h"
 
@@ -141,4 +142,28 @@ TEST_F(HauptFormSettingsTest, UnwritableSettingsAtTheEndAreReportedOnce) {
     const QString message = reports.messages()[0];
     EXPECT_TRUE(message.startsWith(prefix)) << message.toStdString();
     EXPECT_GT(message.size(), prefix.size()) << "no reason given";
+}
+
+TEST_F(HauptFormSettingsTest, AFullDiskAtTheEndIsReportedOnceAndTheOldSettingsStay) {
+    const QString folder = QFileInfo(SettingsFile()).path();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    FullFileSystem disk(folder);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system to fill: " << disk.skipReason().toStdString();
+    const QByteArray old("[Config]\r\nBaseAddress=@example.org\r\n\r\n[Mail]\r\nHistory0=@example.org\r\n\r\n"
+                         "[Names]\r\nHistory0=bert\r\n\r\n[Keep]\r\nForeign=stays\r\n\r\n");
+    WriteFileBytes(SettingsFile(), old);
+    auto form = OpenForm();
+    form->hcName->setFocus();
+    form->hcName->setEditText(QStringLiteral("alice"));
+    form->hcBaseMail->setFocus();
+    ASSERT_TRUE(disk.fill()) << disk.skipReason().toStdString();
+
+    ReportRecorder reports;
+    form.reset();
+    ASSERT_EQ(reports.messages().size(), 1) << reports.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(reports.messages()[0], QStringLiteral("Could not write the settings file \"") + SettingsFile() +
+                                         QStringLiteral("\": ") + qt_error_string(ENOSPC));
+    EXPECT_EQ(ReadFileBytes(SettingsFile()), old);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "HauptFormTest.ini"}));
 }
