@@ -2,6 +2,7 @@
 
 #include "ini/TextCodec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -34,11 +35,22 @@ void Trim(const char* text, qsizetype& from, qsizetype& to, bool cp1252) {
     }
 }
 
+// The first CR or LF from there on. Searched for in windows, so that a file of CR line ends, or
+// without any, is not searched to its end for every line.
 qsizetype LineEnd(const char* text, qsizetype from, qsizetype size) {
-    qsizetype end = from;
-    while (end < size && text[end] != '\n' && text[end] != '\r')
-        ++end;
-    return end;
+    constexpr qsizetype Window = 1024;
+    while (from < size) {
+        const qsizetype window = std::min(size - from, Window);
+        const auto* lf = static_cast<const char*>(std::memchr(text + from, '\n', size_t(window)));
+        const qsizetype limit = lf ? lf - text : from + window;
+        const auto* cr = static_cast<const char*>(std::memchr(text + from, '\r', size_t(limit - from)));
+        if (cr)
+            return cr - text;
+        if (lf)
+            return limit;
+        from = limit;
+    }
+    return size;
 }
 
 } // namespace

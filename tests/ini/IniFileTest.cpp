@@ -161,6 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  "e.de\r",
                                  "History0=@b\xC3\xBC"
                                  "cher.de\r\n"},
+                    LosslessCase{"longLinesAndCrLineEnds",
+                                 "[Mail]\r; " + QByteArray(3000, 'x') +
+                                     "\rHistory0=@stra\xC3\x9F"
+                                     "e.de\r[Config]\rHint=Gr\xC3\xBC\xC3\x9F"
+                                     "e\r",
+                                 "History0=@stra\xC3\x9F"
+                                 "e.de\r",
+                                 "History0=@b\xC3\xBC"
+                                 "cher.de\r\n"},
                     LosslessCase{"utf16WithALoneSurrogate",
                                  "\xFF\xFE" + Utf16Le(u"[Config]\r\nHint=Grüße\r\n; \xD800 lone\r\n\n[Mail]\r\n"
                                                       u"History0=@straße.de\r\n"),
