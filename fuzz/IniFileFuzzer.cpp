@@ -1,5 +1,7 @@
-// The settings document keeps what it reads: a file read, written back and read again gives the
-// same sections, keys and values, and writing that again gives the same bytes.
+// The settings document keeps what it reads: a file read and written back without a change is the
+// same bytes. After changes (a key rewritten, one deleted, a section erased, one added) the written
+// file reads back as the document held it, and writing that again without a change gives the same
+// bytes.
 #include <QFile>
 #include <cstddef>
 #include <cstdint>
@@ -48,22 +50,43 @@ QByteArray ReadBytes(const QString& fileName) {
     return file.readAll();
 }
 
+// Changes of each kind the document knows, on whatever sections the file has.
+void Change(TMemIniFile& ini) {
+    const QStringList sections = ini.ReadSections();
+    if (!sections.isEmpty()) {
+        const QStringList keys = ini.ReadSection(sections.first());
+        if (!keys.isEmpty())
+            ini.DeleteKey(sections.first(), keys.first());
+        if (keys.size() > 1)
+            ini.WriteString(sections.first(), keys.last(), QStringLiteral("changed ü"));
+        ini.WriteString(sections.first(), QStringLiteral("History0"), QStringLiteral("@straße.de"));
+    }
+    if (sections.size() > 1)
+        ini.EraseSection(sections[1]);
+    ini.WriteInteger(QStringLiteral("Fuzz New"), QStringLiteral("Width"), 12);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString fileName = FuzzScratchDir() + QStringLiteral("/settings.ini");
-    WriteBytes(fileName, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    WriteBytes(fileName, input);
 
-    Content first;
+    Content changed;
     {
         TMemIniFile ini(fileName);
-        first = ContentOf(ini);
+        ContentOf(ini);
+        ini.UpdateFile();
+        FUZZ_CHECK(ReadBytes(fileName) == input);
+        Change(ini);
+        changed = ContentOf(ini);
         ini.UpdateFile();
     }
     const QByteArray written = ReadBytes(fileName);
     {
         TMemIniFile ini(fileName);
-        FUZZ_CHECK(ContentOf(ini) == first);
+        FUZZ_CHECK(ContentOf(ini) == changed);
         ini.UpdateFile();
     }
     FUZZ_CHECK(ReadBytes(fileName) == written);

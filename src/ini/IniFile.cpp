@@ -1,233 +1,303 @@
-// The settings document.
+// The settings document keeps the file's bytes as read and parses only what it must: where each
+// section begins and ends. A section's keys are indexed when the program first looks into it, and
+// strings are made only for the names and values it asks for.
 //
-// Reading: each line is trimmed (characters up to U+0020); empty lines are skipped; "[name]" opens a
-// section; "key=value" splits at the first "="; section and key names compare case-folded.
-// Nothing the user wrote is dropped on write-back:
-// - Comment lines (";...") and lines that are no key (no "=", or "[" without a closing "]") stay
-//   in place as inert lines. Such lines after an empty line and directly before a section header
-//   travel with that header; lines before the first section are written first.
-// - A section that appears twice is merged into the first; a key that appears twice is read and
-//   written at its first place, the later copies are written back unchanged while the first exists.
-// Writing: every section as "[name]", its lines and an empty line, CR LF line ends. Names and values
-// are stored the way they read back: line breaks become spaces and ends are trimmed; in a key every
-// "=" and a leading "[" or ";" become "_", since the format has no escape for them.
-// Lookups go through hash indexes, so reading, writing and each access stay linear in the file size.
+// Nothing the user wrote is lost or changed on write-back: lines the program did not change are
+// written as they were read, byte for byte, line ends and all, and so are lines it cannot read (an
+// 8-bit line that is not valid UTF-8 reads as Windows-1252). Changed and new lines are written in the
+// file's encoding with CR LF; keys the program adds to a section follow its last line that is not
+// empty, and a new section goes at the end, followed by an empty line.
+// - Comment lines (";...") and lines that are no key stay in place. Such lines after an empty line
+//   and directly before a section header belong to that section, and go when it is erased.
+// - A section that appears twice reads as one; its keys are added after its last part.
 #include "ini/IniFile.h"
+
+#include "i18n/Translation.h"
+#include "ini/AtomicFile.h"
+#include "ini/CaseBlindName.h"
+#include "ini/IniKeys.h"
+#include "ini/IniLine.h"
+#include "ini/IniText.h"
+#include "ini/IniValues.h"
+#include "ini/NameTable.h"
+#include "util/Errors.h"
+#include "util/StringUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <climits>
+#include <memory>
 #include <optional>
 #include <vector>
 
-#include "i18n/Translation.h"
-#include "ini/AtomicFile.h"
-#include "ini/TextCodec.h"
-#include "util/Errors.h"
-#include "util/StringUtils.h"
-
 namespace {
 
-struct Entry {
-    bool isKey = false; // else an inert line kept as it stood (in key)
-    bool removed = false;
-    QString key;
-    QString value;
+constexpr uint32_t None = UINT32_MAX;
+
+// One stretch of the file that belongs to a section: its leading comments, its header line, its
+// lines up to bodyEnd, then empty lines up to the next part.
+struct Part {
+    qsizetype lead = 0, header = 0, bodyEnd = 0;
+    uint32_t section = 0;
+    uint32_t nextOfSection = None;
 };
 
 struct Section {
-    QString name;
-    QStringList leadingLines; // written before the header line
-    std::vector<Entry> entries;
-    QHash<QString, qsizetype> keyIndex; // folded key -> position of the key's live entry
+    uint32_t firstPart = None, lastPart = None; // None for a section the program added
+    bool erased = false;
+    struct Opened {
+        explicit Opened(const IniText& text) : keys(text) {}
+        IniKeys keys;
+        QString addedName;
+    };
+    std::unique_ptr<Opened> opened; // made when the program first looks into the section
 };
 
-QString Fold(const QString& name) {
-    return name.toCaseFolded();
+[[noreturn]] void FailToWrite(const QString& fileName, const QString& reason) {
+    throw ZandrelError(SafeFormat(Translate("Could not write the settings file \"%s\": %s"),
+                                  {QDir::toNativeSeparators(fileName), reason}));
 }
 
-// A byte-order mark inside the text (files joined together) counts as blank: written back at the
-// start of a file it would turn into the file's mark and change how the file reads.
-bool IsBlank(QChar c) {
-    return c.unicode() <= 0x20 || c.unicode() == 0xFEFF;
-}
-
-QString TrimLine(const QString& s) {
-    qsizetype from = 0, to = s.size();
-    while (from < to && IsBlank(s[from]))
-        ++from;
-    while (to > from && IsBlank(s[to - 1]))
-        --to;
-    return (from == 0 && to == s.size()) ? s : s.mid(from, to - from);
-}
-
-QString OneLine(QString s) {
-    s.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return TrimLine(s);
-}
-
-QString KeyForm(const QString& key) {
-    QString k = OneLine(key);
-    k.replace(QLatin1Char('='), QLatin1Char('_'));
-    if (k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')))
-        k[0] = QLatin1Char('_');
-    return k;
-}
-
-std::optional<int> ParseInteger(const QString& s) {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
-        negative = s[i++] == QLatin1Char('-');
-    if (i == s.size())
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > qint64(INT_MAX) + 1)
-            return std::nullopt;
+// Replaces the file with the bytes in one step: a reader sees the old file or the new one, and a
+// failure at any step leaves the old file whole.
+void SaveFileBytes(const QString& fileName, const QByteArray& bytes) {
+    try {
+        WriteFileAtomically(fileName, bytes);
+    } catch (const ZandrelError& e) {
+        FailToWrite(fileName, e.message());
     }
-    value = negative ? -value : value;
-    if (value > INT_MAX)
-        return std::nullopt;
-    return static_cast<int>(value);
 }
 
-QString Crlf() {
-    return QStringLiteral("\r\n");
+bool StartsWithMark(const QByteArray& bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
 } // namespace
 
 struct TMemIniFile::Data {
     QString fileName;
-    TextEncoding encoding = TextEncoding::Utf8;
-    Section prologue;                               // lines before the first section
-    std::vector<std::unique_ptr<Section>> sections; // null where a section was erased
-    QHash<QString, size_t> sectionIndex;            // folded name -> position
+    IniText text;
+    std::vector<Part> parts; // in file order
+    std::vector<Section> sections;
+    NameTable sectionTable;
+    qsizetype prologueEnd = 0; // the lines before the first section
+    bool changed = false;
 
-    Section* find(const QString& name) const {
-        const auto it = sectionIndex.constFind(Fold(OneLine(name)));
-        return it == sectionIndex.constEnd() ? nullptr : sections[*it].get();
-    }
+    IniLine lineAt(qsizetype pos) const { return ScanLine(text.text(), pos, text.checkEachLine()); }
+    qsizetype partEnd(size_t part) const { return part + 1 < parts.size() ? parts[part + 1].lead : text.text().size(); }
 
-    Section& findOrAdd(const QString& name) {
-        const QString clean = OneLine(name);
-        const QString folded = Fold(clean);
-        const auto it = sectionIndex.constFind(folded);
-        if (it != sectionIndex.constEnd())
-            return *sections[*it];
-        sections.push_back(std::make_unique<Section>());
-        sections.back()->name = clean;
-        sectionIndex.insert(folded, sections.size() - 1);
-        return *sections.back();
-    }
-
-    const Entry* findKey(const QString& section, const QString& key) const {
-        const Section* s = find(section);
-        if (!s)
-            return nullptr;
-        const auto it = s->keyIndex.constFind(Fold(KeyForm(key)));
-        return it == s->keyIndex.constEnd() ? nullptr : &s->entries[*it];
-    }
-
-    void parse(const QString& text);
-    QString compose() const;
+    void parse();
+    void addPart(const IniLine& header, qsizetype lead);
+    QString nameOf(const Section& s) const;
+    CaseBlindName blindNameOf(const Section& s) const;
+    uint32_t* slotOf(const CaseBlindName& name);
+    Section* find(const QString& name);
+    Section& findOrAdd(const QString& name);
+    IniKeys& keysOf(Section& s);
+    std::optional<int> readNumber(const QString& section, const QString& key);
+    QByteArray compose();
+    void composePart(size_t part, class PartWriter& out);
 };
 
-void TMemIniFile::Data::parse(const QString& text) {
-    Section* current = &prologue;
-    QStringList pending; // inert lines since the last empty line
+void TMemIniFile::Data::parse() {
+    const QByteArrayView t = text.text();
+    qsizetype pending = -1; // comments since an empty line, which a header would take along
     bool afterEmptyLine = true;
-    auto flushPending = [&] {
-        for (const QString& line : pending)
-            current->entries.push_back({false, false, line, {}});
-        pending.clear();
-    };
-
-    qsizetype pos = 0;
-    while (pos <= text.size()) {
-        qsizetype end = pos;
-        while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
-            ++end;
-        const QString line = TrimLine(text.mid(pos, end - pos));
-        pos = end +
-              ((end + 1 < text.size() && text[end] == QLatin1Char('\r') && text[end + 1] == QLatin1Char('\n')) ? 2 : 1);
-
-        if (line.isEmpty()) {
-            flushPending();
+    prologueEnd = t.size();
+    for (qsizetype pos = 0; pos < t.size();) {
+        const IniLine line = lineAt(pos);
+        pos = line.next;
+        Part* part = parts.empty() ? nullptr : &parts.back();
+        if (line.kind == LineKind::Blank) {
+            if (pending >= 0 && part)
+                part->bodyEnd = line.start;
+            pending = -1;
             afterEmptyLine = true;
-            continue;
-        }
-        const bool bracketed = line.startsWith(QLatin1Char('['));
-        if (bracketed && line.endsWith(QLatin1Char(']')) && line.size() >= 2) {
-            const bool isNew = !find(TrimLine(line.mid(1, line.size() - 2)));
-            Section& section = findOrAdd(TrimLine(line.mid(1, line.size() - 2)));
-            if (isNew) {
-                section.leadingLines = pending;
-                pending.clear();
-                current = &section;
-            } else {
-                current = &section;
-                flushPending();
-            }
+        } else if (line.kind == LineKind::Header) {
+            addPart(line, pending >= 0 ? pending : line.start);
+            pending = -1;
             afterEmptyLine = false;
-            continue;
+        } else if (line.kind == LineKind::Key && part) {
+            pending = -1;
+            part->bodyEnd = line.next;
+            afterEmptyLine = false;
+        } else if (afterEmptyLine) {
+            pending = pending >= 0 ? pending : line.start;
+        } else if (part) {
+            part->bodyEnd = line.next;
         }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (line.startsWith(QLatin1Char(';')) || bracketed || eq < 0 || current == &prologue) {
-            if (afterEmptyLine)
-                pending.append(line);
-            else
-                current->entries.push_back({false, false, line, {}});
-            continue;
-        }
-        flushPending();
-        afterEmptyLine = false;
-        Entry entry{true, false, TrimLine(line.left(eq)), TrimLine(line.mid(eq + 1))};
-        const QString folded = Fold(entry.key);
-        if (!current->keyIndex.contains(folded))
-            current->keyIndex.insert(folded, qsizetype(current->entries.size()));
-        current->entries.push_back(std::move(entry));
     }
-    flushPending();
+    if (pending >= 0 && !parts.empty())
+        parts.back().bodyEnd = t.size();
+    if (!parts.empty())
+        prologueEnd = parts.front().lead;
 }
 
-QString TMemIniFile::Data::compose() const {
-    QString out;
-    auto writeEntries = [&out](const Section& s) {
-        for (size_t i = 0; i < s.entries.size(); ++i) {
-            const Entry& e = s.entries[i];
-            if (e.removed)
-                continue;
-            if (!e.isKey) {
-                out += e.key + Crlf();
-                continue;
+void TMemIniFile::Data::addPart(const IniLine& header, qsizetype lead) {
+    const uint32_t partId = uint32_t(parts.size());
+    const CaseBlindName name(text.text().sliced(header.nameFrom, header.nameTo - header.nameFrom), header.cp1252);
+    const uint32_t* slot = slotOf(name);
+    if (!slot) {
+        sectionTable.insert(name.hash(), uint32_t(sections.size()));
+        sections.emplace_back();
+        sections.back().firstPart = sections.back().lastPart = partId;
+    } else {
+        Section& s = sections[*slot];
+        parts[s.lastPart].nextOfSection = partId;
+        s.lastPart = partId;
+    }
+    parts.push_back({lead, header.start, header.next, slot ? *slot : uint32_t(sections.size() - 1)});
+}
+
+QString TMemIniFile::Data::nameOf(const Section& s) const {
+    if (s.firstPart == None)
+        return s.opened->addedName;
+    const IniLine header = lineAt(parts[s.firstPart].header);
+    return LineText(text.text(), header, header.nameFrom, header.nameTo);
+}
+
+CaseBlindName TMemIniFile::Data::blindNameOf(const Section& s) const {
+    if (s.firstPart == None)
+        return CaseBlindName(s.opened->addedName);
+    const IniLine header = lineAt(parts[s.firstPart].header);
+    return CaseBlindName(text.text().sliced(header.nameFrom, header.nameTo - header.nameFrom), header.cp1252);
+}
+
+// Where the table holds the section of that name; an erased one stays there until the name returns.
+uint32_t* TMemIniFile::Data::slotOf(const CaseBlindName& name) {
+    return sectionTable.find(name.hash(), [&](uint32_t id) { return blindNameOf(sections[id]) == name; });
+}
+
+Section* TMemIniFile::Data::find(const QString& name) {
+    const uint32_t* slot = slotOf(CaseBlindName(OneLine(name)));
+    return (slot && !sections[*slot].erased) ? &sections[*slot] : nullptr;
+}
+
+Section& TMemIniFile::Data::findOrAdd(const QString& name) {
+    const QString clean = OneLine(name);
+    const CaseBlindName blind(clean);
+    uint32_t* slot = slotOf(blind);
+    if (slot && !sections[*slot].erased)
+        return sections[*slot];
+    const uint32_t id = uint32_t(sections.size());
+    if (slot)
+        *slot = id;
+    else
+        sectionTable.insert(blind.hash(), id);
+    sections.emplace_back();
+    sections.back().opened = std::make_unique<Section::Opened>(text);
+    sections.back().opened->addedName = clean;
+    return sections.back();
+}
+
+IniKeys& TMemIniFile::Data::keysOf(Section& s) {
+    if (!s.opened) {
+        s.opened = std::make_unique<Section::Opened>(text);
+        for (uint32_t p = s.firstPart; p != None; p = parts[p].nextOfSection)
+            s.opened->keys.indexLines(lineAt(parts[p].header).next, parts[p].bodyEnd);
+    }
+    return s.opened->keys;
+}
+
+std::optional<int> TMemIniFile::Data::readNumber(const QString& section, const QString& key) {
+    Section* s = find(section);
+    const QString k = KeyForm(key);
+    if (!s || !keysOf(*s).exists(k))
+        return std::nullopt;
+    return ParseInteger(keysOf(*s).value(k, QString()));
+}
+
+// Builds the written file: the file's own bytes where nothing changed, lines of the program's
+// making elsewhere; keeps lines apart where the file's last line has no line end.
+class PartWriter {
+public:
+    PartWriter(const IniText& text, QByteArray& out) : FText(text), FOut(out) {}
+    void copy(qsizetype from, qsizetype to) {
+        if (from >= to)
+            return;
+        FOut += FText.bytesOf(from, to);
+        const QByteArrayView t = FText.text();
+        FOpen = to == t.size() && t[t.size() - 1] != '\n' && t[t.size() - 1] != '\r';
+    }
+    void line(const QString& text) {
+        close();
+        FText.appendLine(FOut, text);
+    }
+    void added(const IniKeys& keys) {
+        if (!keys.hasAdded())
+            return;
+        close();
+        keys.appendAdded(FOut);
+    }
+
+private:
+    const IniText& FText;
+    QByteArray& FOut;
+    bool FOpen = false;
+
+    void close() {
+        if (FOpen)
+            FText.appendLineBreak(FOut);
+        FOpen = false;
+    }
+};
+
+void TMemIniFile::Data::composePart(size_t partId, PartWriter& out) {
+    const Part& part = parts[partId];
+    const qsizetype end = partEnd(partId);
+    Section& s = sections[part.section];
+    if (s.erased)
+        return;
+    if (!s.opened) {
+        out.copy(part.lead, end);
+        return;
+    }
+    const IniKeys& keys = s.opened->keys;
+    const bool last = s.lastPart == partId;
+    qsizetype pos = lineAt(part.header).next;
+    out.copy(part.lead, pos);
+    while (pos < end) {
+        if (pos == part.bodyEnd && last)
+            out.added(keys);
+        const IniLine line = lineAt(pos);
+        if (pos < part.bodyEnd) {
+            switch (keys.fateOf(line)) {
+            case IniKeys::Fate::Copy:
+                out.copy(line.start, line.next);
+                break;
+            case IniKeys::Fate::Rewrite:
+                out.line(keys.rewritten(line));
+                break;
+            case IniKeys::Fate::Skip:
+                break;
             }
-            // A later copy of a key only while the first still stands before it; else it would win.
-            const auto live = s.keyIndex.constFind(Fold(e.key));
-            if (live != s.keyIndex.constEnd() && *live <= qsizetype(i))
-                out += e.key + QLatin1Char('=') + e.value + Crlf();
+        } else {
+            out.copy(line.start, line.next);
         }
-    };
-    if (!prologue.entries.empty()) {
-        writeEntries(prologue);
-        out += Crlf();
+        pos = line.next;
     }
-    for (const auto& s : sections) {
-        if (!s)
+    if (part.bodyEnd >= end && last)
+        out.added(keys);
+}
+
+QByteArray TMemIniFile::Data::compose() {
+    QByteArray out;
+    out.reserve(text.bytes().size() + 4096);
+    out += text.mark();
+    PartWriter writer(text, out);
+    writer.copy(0, prologueEnd);
+    for (size_t p = 0; p < parts.size(); ++p)
+        composePart(p, writer);
+    for (const Section& s : sections) {
+        if (s.firstPart != None || s.erased)
             continue;
-        for (const QString& line : s->leadingLines)
-            out += line + Crlf();
-        out += QLatin1Char('[') + s->name + QLatin1Char(']') + Crlf();
-        writeEntries(*s);
-        out += Crlf();
+        writer.line(QLatin1Char('[') + s.opened->addedName + QLatin1Char(']'));
+        writer.added(s.opened->keys);
+        writer.line(QString());
     }
+    // Erased sections may have left another part at the start: it must not read as a byte-order mark.
+    if (text.mark().isEmpty() && StartsWithMark(out))
+        out.prepend("\r\n");
     return out;
 }
 
@@ -247,12 +317,11 @@ TMemIniFile::TMemIniFile(const QString& fileName) : d(std::make_unique<Data>()) 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         fail(file.errorString());
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(file.errorString());
-    DecodedText decoded = DecodeText(bytes);
-    d->encoding = decoded.encoding;
-    d->parse(decoded.text);
+    d->text = IniText(std::move(bytes));
+    d->parse();
 }
 
 TMemIniFile::~TMemIniFile() = default;
@@ -262,26 +331,17 @@ QString TMemIniFile::FileName() const {
 }
 
 QString TMemIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
-    const Entry* e = d->findKey(section, key);
-    return e ? e->value : defaultValue;
+    Section* s = d->find(section);
+    return s ? d->keysOf(*s).value(KeyForm(key), defaultValue) : defaultValue;
 }
 
 void TMemIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    Section& s = d->findOrAdd(section);
-    const QString k = KeyForm(key);
-    const QString folded = Fold(k);
-    const auto it = s.keyIndex.constFind(folded);
-    if (it != s.keyIndex.constEnd()) {
-        s.entries[*it].value = OneLine(value);
-        return;
-    }
-    s.keyIndex.insert(folded, qsizetype(s.entries.size()));
-    s.entries.push_back({true, false, k, OneLine(value)});
+    if (d->keysOf(d->findOrAdd(section)).write(KeyForm(key), OneLine(value)))
+        d->changed = true;
 }
 
 int TMemIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
-    const Entry* e = d->findKey(section, key);
-    return e ? ParseInteger(e->value).value_or(defaultValue) : defaultValue;
+    return d->readNumber(section, key).value_or(defaultValue);
 }
 
 void TMemIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -289,10 +349,7 @@ void TMemIniFile::WriteInteger(const QString& section, const QString& key, int v
 }
 
 bool TMemIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const {
-    const Entry* e = d->findKey(section, key);
-    if (!e)
-        return defaultValue;
-    const std::optional<int> n = ParseInteger(e->value);
+    const std::optional<int> n = d->readNumber(section, key);
     return n ? *n != 0 : defaultValue;
 }
 
@@ -305,61 +362,52 @@ bool TMemIniFile::SectionExists(const QString& section) const {
 }
 
 bool TMemIniFile::ValueExists(const QString& section, const QString& key) const {
-    return d->findKey(section, key) != nullptr;
+    Section* s = d->find(section);
+    return s && d->keysOf(*s).exists(KeyForm(key));
 }
 
 QStringList TMemIniFile::ReadSections() const {
     QStringList names;
-    for (const auto& s : d->sections) {
-        if (s)
-            names.append(s->name);
+    for (const Section& s : d->sections) {
+        if (!s.erased)
+            names.append(d->nameOf(s));
     }
     return names;
 }
 
 QStringList TMemIniFile::ReadSection(const QString& section) const {
-    QStringList keys;
-    const Section* s = d->find(section);
+    QStringList names;
+    Section* s = d->find(section);
     if (!s)
-        return keys;
-    for (size_t i = 0; i < s->entries.size(); ++i) {
-        const Entry& e = s->entries[i];
-        if (e.isKey && !e.removed && s->keyIndex.value(Fold(e.key), -1) == qsizetype(i))
-            keys.append(e.key);
+        return names;
+    const IniKeys& keys = d->keysOf(*s);
+    for (uint32_t p = s->firstPart; p != None; p = d->parts[p].nextOfSection) {
+        for (qsizetype pos = d->lineAt(d->parts[p].header).next; pos < d->parts[p].bodyEnd;) {
+            const IniLine line = d->lineAt(pos);
+            keys.appendFileNames(names, line);
+            pos = line.next;
+        }
     }
-    return keys;
+    keys.appendAddedNames(names);
+    return names;
 }
 
 void TMemIniFile::EraseSection(const QString& section) {
-    const auto it = d->sectionIndex.constFind(Fold(OneLine(section)));
-    if (it == d->sectionIndex.constEnd())
+    Section* s = d->find(section);
+    if (!s)
         return;
-    d->sections[*it].reset();
-    d->sectionIndex.erase(it);
+    s->erased = true;
+    d->changed = true;
 }
 
 void TMemIniFile::DeleteKey(const QString& section, const QString& key) {
     Section* s = d->find(section);
-    if (!s)
-        return;
-    const auto it = s->keyIndex.constFind(Fold(KeyForm(key)));
-    if (it == s->keyIndex.constEnd())
-        return;
-    s->entries[*it].removed = true;
-    s->keyIndex.erase(it);
+    if (s && d->keysOf(*s).remove(KeyForm(key)))
+        d->changed = true;
 }
 
 void TMemIniFile::UpdateFile() {
-    auto fail = [&](const QString& reason) {
-        throw ZandrelError(SafeFormat(Translate("Could not write the settings file \"%s\": %s"),
-                                      {QDir::toNativeSeparators(d->fileName), reason}));
-    };
     if (QFileInfo(d->fileName).isDir())
-        fail(Translate("it is a directory"));
-    const QByteArray bytes = EncodeText(d->compose(), d->encoding);
-    try {
-        WriteFileAtomically(d->fileName, bytes);
-    } catch (const ZandrelError& e) {
-        fail(e.message());
-    }
+        FailToWrite(d->fileName, Translate("it is a directory"));
+    SaveFileBytes(d->fileName, d->changed ? d->compose() : d->text.bytes());
 }

@@ -5,7 +5,8 @@
 #include <memory>
 
 // In-memory INI document over one settings file: read whole on creation, written back whole by
-// UpdateFile. Section and key names compare without regard to case; order is kept.
+// UpdateFile, where the lines it did not change stay as they were, byte for byte. Section and key
+// names compare without regard to case; order is kept.
 // A file that exists but cannot be read, and a file that cannot be written, raise ZandrelError.
 class TMemIniFile {
 public:

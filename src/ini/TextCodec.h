@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Encodings of the text files the program reads and writes back (settings file, manual).
@@ -23,3 +24,9 @@ DecodedText DecodeText(const QByteArray& bytes);
 // The text in the given encoding, with its byte-order mark. Windows-1252 is written back as
 // UTF-8 without a mark, so that no character is lost.
 QByteArray EncodeText(const QString& text, TextEncoding encoding);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(QByteArrayView bytes);
+
+// Windows-1252 at 0x80-0x9F; the five unassigned bytes keep their C1 control code, as Windows maps them.
+QString DecodeWindows1252(QByteArrayView bytes);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -82,17 +83,99 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodingCase{"Utf8", QStringConverter::Utf8, QStringEncoder::Flag::Default, ""}),
     [](const testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
 
-TEST_F(IniFileTest, AWindows1252FileIsReadRightAndWrittenBackAsUtf8) {
+TEST_F(IniFileTest, AWindows1252LineIsReadRightAndKeptAsItWas) {
     const QString file = write("[Config]\r\nHint=Gr\xFC\xDF"
                                "e \x80\r\n");
     TMemIniFile ini(file);
     EXPECT_EQ(ini.ReadString("Config", "Hint", ""), QString::fromUtf8("Grüße €"));
     ini.WriteString("Config", "Image", QString::fromUtf8("Ω.png")); // not in the 8-bit code page
     ini.UpdateFile();
-    EXPECT_EQ(ReadFileBytes(file), QByteArray("[Config]\r\nHint=Gr\xC3\xBC\xC3\x9F"
-                                              "e \xE2\x82\xAC\r\n"
-                                              "Image=\xCE\xA9.png\r\n\r\n"));
+    EXPECT_EQ(ReadFileBytes(file), QByteArray("[Config]\r\nHint=Gr\xFC\xDF"
+                                              "e \x80\r\n"
+                                              "Image=\xCE\xA9.png\r\n"));
+    TMemIniFile reread(file);
+    EXPECT_EQ(reread.ReadString("Config", "Hint", ""), QString::fromUtf8("Grüße €"));
+    EXPECT_EQ(reread.ReadString("Config", "Image", ""), QString::fromUtf8("Ω.png"));
 }
+
+struct LosslessCase {
+    const char* name;
+    QByteArray bytes;
+    QByteArray line;      // the line of [Mail] History0, as the file has it
+    QByteArray rewritten; // that line after History0 is set to "@bücher.de"
+};
+
+void PrintTo(const LosslessCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+QByteArray Utf16Le(const char16_t* text) {
+    return QByteArray(reinterpret_cast<const char*>(text), qsizetype(std::char_traits<char16_t>::length(text) * 2));
+}
+
+class IniLosslessTest : public IniFileTest, public testing::WithParamInterface<LosslessCase> {};
+
+// Whatever the document does not change it writes back as it was, and one change touches one line.
+TEST_P(IniLosslessTest, OnlyTheChangedLineDiffers) {
+    const LosslessCase& c = GetParam();
+    ASSERT_TRUE(c.bytes.contains(c.line));
+    const QString file = write(c.bytes);
+    EXPECT_EQ(Rewritten(file), c.bytes);
+    {
+        TMemIniFile ini(file);
+        EXPECT_EQ(ini.ReadString("mail", "history0", ""), QString::fromUtf8("@straße.de"));
+        ini.WriteString("Mail", "History0", QString::fromUtf8("@straße.de")); // the same value
+        ini.UpdateFile();
+        EXPECT_EQ(ReadFileBytes(file), c.bytes);
+        ini.WriteString("Mail", "History0", QString::fromUtf8("@bücher.de"));
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadFileBytes(file), QByteArray(c.bytes).replace(c.line, c.rewritten));
+    TMemIniFile reread(file);
+    EXPECT_EQ(reread.ReadString("Mail", "History0", ""), QString::fromUtf8("@bücher.de"));
+    EXPECT_EQ(reread.ReadString("Config", "Hint", ""), QString::fromUtf8("Grüße"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniLosslessTest,
+    testing::Values(LosslessCase{"strayByteInAnotherSection",
+                                 "[Config]\nHint=Gr\xC3\xBC\xC3\x9F"
+                                 "e\n\n[Mail]\nHistory0=@stra\xC3\x9F"
+                                 "e.de\n\n[Foreign]\nName=caf\xE9\n",
+                                 "History0=@stra\xC3\x9F"
+                                 "e.de\n",
+                                 "History0=@b\xC3\xBC"
+                                 "cher.de\r\n"},
+                    LosslessCase{"windows1252Line",
+                                 "[Mail]\r\n  History0 = @stra\xDF"
+                                 "e.de  \r\n[Config]\r\nHint=Gr\xC3\xBC\xC3\x9F"
+                                 "e",
+                                 "  History0 = @stra\xDF"
+                                 "e.de  \r\n",
+                                 "History0=@b\xC3\xBC"
+                                 "cher.de\r\n"},
+                    LosslessCase{"oddLayout",
+                                 "; top\r\r\n\t[ mail ]\r\n\n\nHistory0\t=@stra\xC3\x9F"
+                                 "e.de\rjunk\n[Broken\n[config]\nHINT=Gr\xC3\xBC\xC3\x9F"
+                                 "e\n\n\n",
+                                 "History0\t=@stra\xC3\x9F"
+                                 "e.de\r",
+                                 "History0=@b\xC3\xBC"
+                                 "cher.de\r\n"},
+                    LosslessCase{"longLinesAndCrLineEnds",
+                                 "[Mail]\r; " + QByteArray(3000, 'x') +
+                                     "\rHistory0=@stra\xC3\x9F"
+                                     "e.de\r[Config]\rHint=Gr\xC3\xBC\xC3\x9F"
+                                     "e\r",
+                                 "History0=@stra\xC3\x9F"
+                                 "e.de\r",
+                                 "History0=@b\xC3\xBC"
+                                 "cher.de\r\n"},
+                    LosslessCase{"utf16WithALoneSurrogate",
+                                 "\xFF\xFE" + Utf16Le(u"[Config]\r\nHint=Grüße\r\n; \xD800 lone\r\n\n[Mail]\r\n"
+                                                      u"History0=@straße.de\r\n"),
+                                 Utf16Le(u"History0=@straße.de\r\n"), Utf16Le(u"History0=@bücher.de\r\n")}),
+    [](const testing::TestParamInfo<LosslessCase>& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, ReadingTrimsSkipsCommentsAndSplitsAtTheFirstEquals) {
     const QString file = write("  ; leading comment   \n"
@@ -117,19 +200,13 @@ TEST_F(IniFileTest, ReadingTrimsSkipsCommentsAndSplitsAtTheFirstEquals) {
     EXPECT_EQ(ini.ReadSection("config"), (QStringList{"Name", "EMPTY", "Extra", "x"}));
     EXPECT_FALSE(ini.SectionExists("Broken"));
 
-    // Nothing the user wrote is lost; the layout becomes the document's own.
+    // Nothing the user wrote is lost, nor its layout; a new key follows the section's last line.
+    const QByteArray before = ReadFileBytes(file);
     ini.UpdateFile();
-    EXPECT_EQ(ReadFileBytes(file), QByteArray("; leading comment\r\n"
-                                              "key before=any section\r\n"
-                                              "[Config]\r\n"
-                                              "Name=a = b\r\n"
-                                              "EMPTY=\r\n"
-                                              "no equals sign\r\n"
-                                              "name=second\r\n"
-                                              "Extra=1\r\n"
-                                              "[Broken\r\n"
-                                              "x=1\r\n"
-                                              "\r\n"));
+    EXPECT_EQ(ReadFileBytes(file), before);
+    ini.WriteString("Config", "Added", "new");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(file), QByteArray(before).replace("x=1\n", "x=1\nAdded=new\r\n"));
 }
 
 TEST_F(IniFileTest, CommentsAboveASectionStayWithIt) {
@@ -178,15 +255,20 @@ TEST_F(IniFileTest, ADeletedKeyDoesNotComeBackFromALaterCopy) {
 }
 
 // Files joined together leave byte-order marks inside the text: such a mark reads as blank, so a
-// section behind it is found, and the file reads the same after it has been written back.
+// section behind it is found. Brought to the start of the file by erasing what stood before it, it
+// would become the file's mark and change how the file reads; an empty line keeps it inside.
 TEST_F(IniFileTest, AStrayByteOrderMarkInsideTheTextIsBlank) {
-    const QString file = write("\r\n\xEF\xBB\xBF[Config]\r\nHint=x\r\n");
+    const QByteArray text("[Gone]\r\nk=1\r\n\xEF\xBB\xBF[Config]\r\nHint=x\r\n");
+    const QString file = write(text);
+    EXPECT_EQ(TMemIniFile(file).ReadString("Config", "Hint", "missing"), "x");
+    EXPECT_EQ(Rewritten(file), text);
     {
         TMemIniFile ini(file);
-        EXPECT_EQ(ini.ReadString("Config", "Hint", "missing"), "x");
+        ini.EraseSection("Gone");
         ini.UpdateFile();
     }
-    EXPECT_EQ(ReadFileBytes(file), QByteArray("[Config]\r\nHint=x\r\n\r\n"));
+    EXPECT_EQ(ReadFileBytes(file), QByteArray("\r\n\xEF\xBB\xBF[Config]\r\nHint=x\r\n"));
+    EXPECT_EQ(TMemIniFile(file).ReadString("Config", "Hint", "missing"), "x");
 }
 
 struct HostileCase {
@@ -315,6 +397,27 @@ TEST_F(IniFileTest, AFileThatCannotBeWrittenRaisesAnErrorNamingIt) {
         EXPECT_TRUE(e.message().contains(throughFile)) << e.message().toStdString();
     }
     EXPECT_EQ(ReadFileBytes(path("plain")), QByteArray("not a folder"));
+}
+
+TEST_F(IniFileTest, NewLinesNeverJoinALastLineWithoutLineEnd) {
+    const QString file = write("[A]\r\nk=1");
+    {
+        TMemIniFile ini(file);
+        ini.WriteString("A", "j", "2");
+        ini.WriteString("B", "x", "1");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadFileBytes(file), QByteArray("[A]\r\nk=1\r\nj=2\r\n[B]\r\nx=1\r\n\r\n"));
+}
+
+TEST_F(IniFileTest, ALinkedFileUpdatesItsTargetAndTheLinkStays) {
+    const QString target = write("[Config]\r\nWidth=1\r\n", "target.ini");
+    ASSERT_TRUE(QFile::link(target, path()));
+    TMemIniFile ini(path());
+    ini.WriteInteger("Config", "Width", 2);
+    ini.UpdateFile();
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("[Config]\r\nWidth=2\r\n"));
 }
 
 TEST_F(IniFileTest, AFailedWriteLeavesTheOldFileWhole) {
