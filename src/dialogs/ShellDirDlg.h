@@ -16,6 +16,8 @@ class QPushButton;
 class QSplitter;
 class QToolButton;
 class TDirComboBox;
+class TMemIniFile;
+class TSettingsStore;
 class TShellListView;
 class TShellTreeView;
 
@@ -121,6 +123,8 @@ private:
     void ResizeClientWidth(int width);
     void RememberPaneWidths();
     void ApplyPaneWidths();
+    void LoadSection(const TMemIniFile& ini, const QString& section);
+    void SaveSection(TSettingsStore& ini);
 
     QString FDefaultDir;
     QString FIniName;

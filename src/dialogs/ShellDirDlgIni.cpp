@@ -9,6 +9,7 @@
 #include "dialogs/DirComboBox.h"
 #include "dialogs/ShellFolders.h"
 #include "ini/IniFile.h"
+#include "ini/SettingsStore.h"
 #include "widgets/HistoryText.h"
 
 void TShellDirDialog::LoadFromIni(const QString& iniName, const QString& section) {
@@ -16,7 +17,10 @@ void TShellDirDialog::LoadFromIni(const QString& iniName, const QString& section
     FIniSection = section;
     if (section.isEmpty() || !QFileInfo::exists(iniName))
         return;
-    const TMemIniFile ini(iniName);
+    ReadSettingsFile(iniName, [&](const TMemIniFile& ini) { LoadSection(ini, section); });
+}
+
+void TShellDirDialog::LoadSection(const TMemIniFile& ini, const QString& section) {
     DirList.Clear();
     for (int i = 0; i < DirHistoryMax; ++i) {
         const QString entry = ini.ReadString(section, HistoryKey(i), QString());
@@ -42,7 +46,10 @@ void TShellDirDialog::LoadFromIni(const QString& iniName, const QString& section
 void TShellDirDialog::SaveToIni() {
     if (FIniName.isEmpty() || FIniSection.isEmpty())
         return;
-    TMemIniFile ini(FIniName);
+    ChangeSettingsFile(FIniName, [this](TSettingsStore& ini) { SaveSection(ini); });
+}
+
+void TShellDirDialog::SaveSection(TSettingsStore& ini) {
     ini.EraseSection(FIniSection);
     for (int i = 0; i < DirList.Count(); ++i)
         ini.WriteString(FIniSection, HistoryKey(i), DirList.Strings(i));
@@ -53,5 +60,4 @@ void TShellDirDialog::SaveToIni() {
     ini.WriteInteger(FIniSection, QStringLiteral("DirWidth"), FDirWidth);
     ini.WriteInteger(FIniSection, QStringLiteral("FileWidth"), FFileWidth);
     ini.WriteBool(FIniSection, QStringLiteral("Fileview"), cbxFiles->isChecked());
-    ini.UpdateFile();
 }

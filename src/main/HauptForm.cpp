@@ -6,6 +6,7 @@
 #include "i18n/Translation.h"
 #include "i18n/WidgetTranslation.h"
 #include "ini/IniFile.h"
+#include "ini/SettingsStore.h"
 #include "main/Coder.h"
 #include "main/DecoderFile.h"
 #include "main/FormPictures.h"
@@ -100,12 +101,15 @@ THauptForm::THauptForm(QWidget* parent)
 }
 
 THauptForm::~THauptForm() {
-    // "Config" is written first, then every history field writes its own section as it goes. They
-    // all write the one settings file: a file that cannot be written is told once, not per writer.
+    // "Config" goes into the run's settings document first, then every history field writes its
+    // own section as it goes; the file is written once, after the last of them. Without the shared
+    // document (its file could not be read) each writes the file itself, and one reason is told once.
     const TReportOnceScope oneReport;
     FormDestroy();
     hide(); // as the base does before it destroys the controls: no focus moves between the fields
     qDeleteAll(findChildren<THistoryCombo*>());
+    if (FSettings)
+        RunReported([this] { FSettings->Close(); });
 }
 
 void THauptForm::CreateControls() {
@@ -225,6 +229,7 @@ void THauptForm::FormCreate() {
                            ProgVers, ProgVersDate);
         setWindowTitle(Translate(DisplayTitle) + QStringLiteral(" (") + VersionInfo.Comments + QLatin1Char(')'));
         IniName = SettingsFileName(AppPath);
+        FSettings = std::make_unique<TSettingsSession>(IniName); // the file's one read
         ReadSettings();
         BindHistories();
         hcHinweis->setFocus();
@@ -233,8 +238,8 @@ void THauptForm::FormCreate() {
 }
 
 void THauptForm::ReadSettings() {
-    const TMemIniFile ini(IniName);
-    const MainSettings settings = ReadMainSettings(ini, IniName);
+    MainSettings settings;
+    ReadSettingsFile(IniName, [&](const TMemIniFile& ini) { settings = ReadMainSettings(ini, IniName); });
     hcBaseMail->setEditText(settings.baseAddress);
     hcHinweis->setEditText(settings.hint);
     hcImage->setEditText(settings.image);
@@ -275,9 +280,7 @@ void THauptForm::WriteSettings() {
     settings.height = udHeight->value();
     settings.directory = hcDir->currentText();
     settings.scriptTag = rbScriptShort->isChecked();
-    TMemIniFile ini(IniName);
-    WriteMainSettings(ini, IniName, settings);
-    ini.UpdateFile();
+    ChangeSettingsFile(IniName, [&](TSettingsStore& ini) { WriteMainSettings(ini, IniName, settings); });
 }
 
 void THauptForm::btCopyClick() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -12,6 +13,7 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class THistoryCombo;
+class TSettingsSession;
 class TShellDirDialog;
 
 // The program's one directory dialog, created hidden at start-up; the Browse button uses it.
@@ -90,4 +92,7 @@ private:
     void ReadSettings();
     void BindHistories();
     void WriteSettings();
+
+    // The run's one document of the settings file, shared by the window and its history fields.
+    std::unique_ptr<TSettingsSession> FSettings;
 };

@@ -3,6 +3,7 @@
 #include <QString>
 
 class TMemIniFile;
+class TSettingsStore;
 
 // The main window's inputs as kept in section "Config" of the settings file.
 struct MainSettings {
@@ -18,6 +19,7 @@ struct MainSettings {
 
 MainSettings ReadMainSettings(const TMemIniFile& ini, const QString& iniName);
 void WriteMainSettings(TMemIniFile& ini, const QString& iniName, const MainSettings& settings);
+void WriteMainSettings(TSettingsStore& ini, const QString& iniName, const MainSettings& settings);
 
 // The range of the width and height spinners; a value read from the file is shown as the nearest
 // bound.

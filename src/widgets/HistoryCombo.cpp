@@ -96,12 +96,20 @@ void THistoryCombo::showPopup() {
 }
 
 void THistoryCombo::LoadFromIni(const QString& iniName, const QString& iniSection) {
+    // Bound only once the history is in: a field whose load failed would write its empty or
+    // newly typed history over the section at the end.
+    Unbind();
+    if (QFileInfo(iniName).isFile() && !iniSection.isEmpty()) {
+        FHistoryList->LoadFromIni(iniName, iniSection);
+        UpdateList();
+    }
     FIniFileName = iniName;
     FIniSection = iniSection;
-    if (!QFileInfo(FIniFileName).isFile() || FIniSection.isEmpty())
-        return;
-    FHistoryList->LoadFromIni(FIniFileName, FIniSection);
-    UpdateList();
+}
+
+void THistoryCombo::Unbind() {
+    FIniFileName.clear();
+    FIniSection.clear();
 }
 
 void THistoryCombo::LoadFromIni(const TCustomIniFile& iniFile, const QString& iniSection) {
@@ -121,7 +129,12 @@ void THistoryCombo::AssignList(const TStrings& AList) {
 void THistoryCombo::Loaded() {
     if (!IsBound())
         return;
-    FHistoryList->LoadFromIni(FIniFileName, FIniSection);
+    try {
+        FHistoryList->LoadFromIni(FIniFileName, FIniSection);
+    } catch (...) {
+        Unbind(); // as for LoadFromIni: no history, so nothing to write over the section
+        throw;
+    }
     UpdateList();
 }
 

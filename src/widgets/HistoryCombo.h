@@ -25,7 +25,8 @@ public:
 
     // Takes only 1 to 100; the drop-down entries follow at the next UpdateList.
     void setMaxItems(int value);
-    // Binds the field to the file and section, and loads the history when the file exists.
+    // Loads the history when the file exists, and binds the field to the file and section; a load
+    // that fails leaves the field unbound and passes on.
     void LoadFromIni(const QString& iniName, const QString& iniSection);
     // Copies the history into the drop-down entries, keeping the edit text, and sets the style.
     void UpdateList();
@@ -59,7 +60,8 @@ public:
 
     // Not called by the program; kept as part of the history field's interface.
     void AssignList(const TStrings& AList);
-    // To call once the properties are set: loads the history when the field is bound.
+    // To call once the properties are set: loads the history when the field is bound; a load that
+    // fails unbinds the field and passes on.
     void Loaded();
     void AddItem(const QString& s);
     void AddItemObject(const QString& s, QObject* AObject);
@@ -79,6 +81,7 @@ private:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool IsBound() const;
+    void Unbind();
     void SaveHistoryOnDestruction();
     void RefreshEditGeometry();
     bool StaysInField(Qt::FocusReason reason) const;

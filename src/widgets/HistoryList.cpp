@@ -1,5 +1,6 @@
 #include "widgets/HistoryList.h"
 
+#include "ini/SettingsStore.h"
 #include "widgets/HistoryText.h"
 
 #include <QAction>
@@ -9,6 +10,15 @@ namespace {
 constexpr int MinLen = 1;
 constexpr int MaxLenLimit = 100;
 constexpr int HistoryGroupIndex = 99;
+
+// The same keys go into an open document and into a settings file's shared one.
+template <typename Ini> void WriteHistory(Ini& ini, const TStringList& list, const QString& section, bool erase) {
+    if (erase)
+        ini.EraseSection(section);
+    for (int i = 0; i < list.Count(); ++i)
+        ini.WriteString(section, HistoryKey(i), HistoryValueToIni(list.Strings(i)));
+}
+
 } // namespace
 
 THistoryList::THistoryList() = default;
@@ -73,25 +83,11 @@ void THistoryList::setMaxLen(int value) {
 }
 
 void THistoryList::SaveToIni(TCustomIniFile& IniFile, const QString& IniSection, bool Erase) {
-    if (Erase)
-        IniFile.EraseSection(IniSection);
-    for (int i = 0; i < Count(); ++i)
-        IniFile.WriteString(IniSection, HistoryKey(i), HistoryValueToIni(Strings(i)));
+    WriteHistory(IniFile, *this, IniSection, Erase);
 }
 
 void THistoryList::SaveToIni(const QString& IniName, const QString& IniSection, bool Erase) {
-    TMemIniFile ini(IniName);
-    try {
-        SaveToIni(ini, IniSection, Erase);
-    } catch (...) {
-        try {
-            ini.UpdateFile();
-        } catch (...) {
-            // the first failure is the one the caller hears of
-        }
-        throw;
-    }
-    ini.UpdateFile();
+    ChangeSettingsFile(IniName, [&](TSettingsStore& ini) { WriteHistory(ini, *this, IniSection, Erase); });
 }
 
 void THistoryList::LoadFromIni(const TCustomIniFile& IniFile, const QString& IniSection) {
@@ -104,8 +100,7 @@ void THistoryList::LoadFromIni(const TCustomIniFile& IniFile, const QString& Ini
 }
 
 void THistoryList::LoadFromIni(const QString& IniName, const QString& IniSection) {
-    const TMemIniFile ini(IniName);
-    LoadFromIni(ini, IniSection);
+    ReadSettingsFile(IniName, [&](const TMemIniFile& ini) { LoadFromIni(ini, IniSection); });
 }
 
 void THistoryList::AssignList(const TStrings& AList) {

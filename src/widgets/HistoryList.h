@@ -33,9 +33,11 @@ public:
     bool SelectMenuItem(const QString& s);
 
     void SaveToIni(TCustomIniFile& IniFile, const QString& IniSection, bool Erase);
-    // Reads the whole file, writes the section into it and writes the file back, also when a step fails.
+    // Reads the whole file, writes the section into it and writes the file back, also when a step
+    // fails. While a settings session over the file is open, the section goes into its document.
     void SaveToIni(const QString& IniName, const QString& IniSection, bool Erase);
     void LoadFromIni(const TCustomIniFile& IniFile, const QString& IniSection);
+    // From the open settings session's document of the file, else from the file.
     void LoadFromIni(const QString& IniName, const QString& IniSection);
     // Not called by the program; kept as part of the history list's interface.
     void AssignList(const TStrings& AList);

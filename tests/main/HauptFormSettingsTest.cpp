@@ -2,6 +2,7 @@
 #include "support/ModalDriver.h"
 
 #include "ini/IniFile.h"
+#include "ini/SettingsStore.h"
 #include "support/FullFileSystem.h"
 #include "support/ReportRecorder.h"
 #include "widgets/HistoryCombo.h"
@@ -166,4 +167,36 @@ TEST_F(HauptFormSettingsTest, AFullDiskAtTheEndIsReportedOnceAndTheOldSettingsSt
                                          QStringLiteral("\": ") + qt_error_string(ENOSPC));
     EXPECT_EQ(ReadFileBytes(SettingsFile()), old);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "HauptFormTest.ini"}));
+}
+
+TEST_F(HauptFormSettingsTest, ARunReadsTheFileOnceAndWritesItOnceKeepingWhatAnotherProcessWrote) {
+    WriteFileBytes(SettingsFile(), "[Config]\r\nWidth=30\r\n\r\n[Names]\r\nHistory0=anna\r\nHistory3=dora\r\n");
+    const int reads = SettingsFileReads(), writes = SettingsFileWrites();
+    {
+        auto form = OpenForm();
+        EXPECT_EQ(form->udWidth->value(), 30);
+        EXPECT_EQ(Entries(form->hcName), QStringList({"anna", "dora"}));
+        form->hcName->AddItem("bert");
+    }
+    EXPECT_EQ(SettingsFileReads() - reads, 1);
+    EXPECT_EQ(SettingsFileWrites() - writes, 1);
+    const TMemIniFile first(SettingsFile());
+    EXPECT_EQ(first.ReadString("Names", "History0", "-"), "bert");
+    EXPECT_EQ(first.ReadString("Names", "History3", "-"), "dora"); // no section is erased
+
+    {
+        auto form = OpenForm();
+        form->udWidth->setValue(40);
+        // Another program writes the file while this one runs.
+        TMemIniFile other(SettingsFile());
+        other.WriteString("Config", "Width", "99");
+        other.WriteString("Config", "Theirs", "kept");
+        other.WriteString("Foreign", "Key", "kept too");
+        other.UpdateFile();
+    }
+    const TMemIniFile second(SettingsFile());
+    EXPECT_EQ(second.ReadString("Config", "Width", "-"), "40");
+    EXPECT_EQ(second.ReadString("Config", "Theirs", "-"), "kept");
+    EXPECT_EQ(second.ReadString("Foreign", "Key", "-"), "kept too");
+    EXPECT_EQ(second.ReadString("Names", "History0", "-"), "bert");
 }

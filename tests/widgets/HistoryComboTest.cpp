@@ -3,9 +3,12 @@
 #include "support/Printers.h"
 #include "support/ReportRecorder.h"
 #include "support/TestEnv.h"
+#include "util/Errors.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -402,4 +405,35 @@ TEST_F(HistoryComboIniTest, AFailedWriteAtDestructionIsReportedAndDoesNotStopThe
     ASSERT_EQ(reports.messages().size(), 1);
     EXPECT_TRUE(reports.messages()[0].contains("settings.ini")) << reports.messages()[0].toStdString();
     EXPECT_TRUE(history.isNull());
+}
+
+TEST_F(HistoryComboIniTest, AFailedLoadLeavesTheFieldUnboundSoItsSectionIsNotWrittenOver) {
+    const QByteArray section = "[Mail]\r\nHistory0=keep\r\nHistory1=these\r\n";
+    ReportRecorder reports;
+    {
+        // Loaded reads without looking first: a folder in the file's place cannot be read.
+        QDir().mkpath(iniName);
+        THistoryCombo combo;
+        combo.setIniFileName(iniName);
+        combo.setIniSection("Mail");
+        EXPECT_THROW(combo.Loaded(), ZandrelError);
+        EXPECT_TRUE(combo.IniFileName().isEmpty());
+        // The file is back by the end, and a text was typed in the meantime.
+        ASSERT_TRUE(QDir(iniName).removeRecursively());
+        WriteFileBytes(iniName, section);
+        combo.AddItem("typed");
+    }
+    EXPECT_EQ(ReadFileBytes(iniName), section);
+
+    // A file that is there but whose reading fails.
+    const QString unreadable = QStringLiteral("/proc/self/mem");
+    if (!QFileInfo(unreadable).isFile())
+        GTEST_SKIP() << "no file here that exists but cannot be read";
+    THistoryCombo combo;
+    combo.LoadFromIni(iniName, "Mail");
+    EXPECT_THROW(combo.LoadFromIni(unreadable, "Mail"), ZandrelError);
+    EXPECT_TRUE(combo.IniFileName().isEmpty());
+    EXPECT_TRUE(combo.IniSection().isEmpty());
+    EXPECT_EQ(Entries(combo), QStringList({"keep", "these"})); // what the last load gave
+    EXPECT_TRUE(reports.messages().isEmpty()) << reports.messages().join('\n').toStdString();
 }
