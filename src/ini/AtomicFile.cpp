@@ -151,8 +151,8 @@ private:
     bool FRenamed = false;
 };
 
-void WriteAll(int fd, const QByteArray& bytes) {
-    const char* data = bytes.constData();
+void WriteAll(int fd, QByteArrayView bytes) {
+    const char* data = bytes.data();
     size_t left = size_t(bytes.size());
     while (left > 0) {
         const ssize_t written = Calls().write(fd, data, left);
@@ -227,12 +227,17 @@ AtomicFileCalls& AtomicFileSystemCalls() {
 }
 
 void WriteFileAtomically(const QString& fileName, const QByteArray& bytes) {
+    WriteFileAtomically(fileName, std::vector<QByteArrayView>{QByteArrayView(bytes)});
+}
+
+void WriteFileAtomically(const QString& fileName, const std::vector<QByteArrayView>& pieces) {
     if (fileName.isEmpty())
         Fail(ENOENT);
     const QByteArray target = FinalTarget(QFile::encodeName(fileName));
     const std::optional<struct stat> old = ExistingFile(target);
     TemporaryFile file(target);
-    WriteAll(file.fd(), bytes);
+    for (const QByteArrayView piece : pieces)
+        WriteAll(file.fd(), piece);
     TakeOverModeAndOwner(file.fd(), old);
     Check(Calls().syncFile(file.fd()));
     file.close();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
 #include <sys/types.h>
+#include <vector>
 
 // Replaces the file's content in one step: the bytes go into a temporary file beside it, which is
 // written, given the old file's mode (and owner, where the process may set it), synced and closed,
@@ -13,6 +15,8 @@
 // replaced; the link stays. A new file gets the mode that creating it under the umask would give.
 // Raises a ZandrelError whose message is the system's reason for the failure.
 void WriteFileAtomically(const QString& fileName, const QByteArray& bytes);
+// The same for content given in pieces, written one after the other.
+void WriteFileAtomically(const QString& fileName, const std::vector<QByteArrayView>& pieces);
 
 // The system calls of the steps above, one table for the process. Tests replace an entry to make
 // that step fail; everything else uses the defaults.

@@ -26,6 +26,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,9 +63,9 @@ struct Section {
 
 // Replaces the file with the bytes in one step: a reader sees the old file or the new one, and a
 // failure at any step leaves the old file whole.
-void SaveFileBytes(const QString& fileName, const QByteArray& bytes) {
+void SaveFileBytes(const QString& fileName, const std::vector<QByteArrayView>& pieces) {
     try {
-        WriteFileAtomically(fileName, bytes);
+        WriteFileAtomically(fileName, pieces);
     } catch (const ZandrelError& e) {
         FailToWrite(fileName, e.message());
     }
@@ -95,12 +98,33 @@ struct TMemIniFile::Data {
     Section& findOrAdd(const QString& name);
     IniKeys& keysOf(Section& s);
     std::optional<int> readNumber(const QString& section, const QString& key);
-    QByteArray compose();
+    class ComposedFile compose();
     void composePart(size_t part, class PartWriter& out);
 };
 
+// About the number of section headers: the lines that begin with "[", counted quickly, to size the
+// tables once. A header after blanks is left out; the tables then grow as usual.
+static size_t CountHeaderLines(QByteArrayView t) {
+    size_t count = 0;
+    const char* at = t.data();
+    const char* const end = at + t.size();
+    while (at < end) {
+        if (*at == '[')
+            ++count;
+        at = static_cast<const char*>(memchr(at, '\n', size_t(end - at)));
+        if (!at)
+            break;
+        ++at;
+    }
+    return count;
+}
+
 void TMemIniFile::Data::parse() {
     const QByteArrayView t = text.text();
+    const size_t headers = CountHeaderLines(t) + 64; // and room for the sections the program adds
+    parts.reserve(headers);
+    sections.reserve(headers);
+    sectionTable.reserve(headers);
     qsizetype pending = -1; // comments since an empty line, which a header would take along
     bool afterEmptyLine = true;
     prologueEnd = t.size();
@@ -209,35 +233,104 @@ std::optional<int> TMemIniFile::Data::readNumber(const QString& section, const Q
 
 // Builds the written file: the file's own bytes where nothing changed, lines of the program's
 // making elsewhere; keeps lines apart where the file's last line has no line end.
+// The file as it is to be written: runs of the bytes as read, and the lines the program writes.
+class ComposedFile {
+public:
+    QByteArray& owned() { // where written lines go: the last piece, when it is one of ours
+        if (FPieces.empty() || FPieces.back().owned < 0) {
+            FPieces.push_back({{}, int(FOwned.size())});
+            FOwned.emplace_back();
+        }
+        return FOwned.back();
+    }
+    void view(QByteArrayView bytes) { FPieces.push_back({bytes, -1}); }
+    // The last piece made ours, so that a line break can complete its last line (which may end in
+    // half a UTF-16 unit). The pieces before it all end at whole lines.
+    QByteArray& ownLast() {
+        if (!FPieces.empty() && FPieces.back().owned < 0) {
+            FOwned.emplace_back(FPieces.back().bytes.toByteArray());
+            FPieces.back() = {{}, int(FOwned.size() - 1)};
+        }
+        return owned();
+    }
+    void prepend(const QByteArray& bytes) {
+        FOwned.push_back(bytes);
+        FPieces.insert(FPieces.begin(), {{}, int(FOwned.size() - 1)});
+    }
+    QByteArray start(qsizetype size) const { // the first bytes of the file
+        QByteArray first;
+        for (const Piece& piece : FPieces) {
+            first += bytesOf(piece).first(std::min(size - first.size(), bytesOf(piece).size()));
+            if (first.size() == size)
+                break;
+        }
+        return first;
+    }
+    std::vector<QByteArrayView> pieces() const {
+        std::vector<QByteArrayView> all;
+        all.reserve(FPieces.size());
+        for (const Piece& piece : FPieces)
+            all.push_back(bytesOf(piece));
+        return all;
+    }
+
+private:
+    struct Piece {
+        QByteArrayView bytes;
+        int owned; // else -1: a view of the bytes as read
+    };
+    std::vector<Piece> FPieces;
+    std::deque<QByteArray> FOwned;
+
+    QByteArrayView bytesOf(const Piece& piece) const {
+        return piece.owned < 0 ? piece.bytes : QByteArrayView(FOwned[size_t(piece.owned)]);
+    }
+};
+
+// Writes the composed file. Runs of the file that are copied one after the other go out as one
+// piece: a file whose sections are mostly untouched is written in a few large pieces, straight
+// from the bytes as read.
 class PartWriter {
 public:
-    PartWriter(const IniText& text, QByteArray& out) : FText(text), FOut(out) {}
+    PartWriter(const IniText& text, ComposedFile& out) : FText(text), FOut(out) {}
     void copy(qsizetype from, qsizetype to) {
         if (from >= to)
             return;
-        FOut += FText.bytesOf(from, to);
-        const QByteArrayView t = FText.text();
-        FOpen = to == t.size() && t[t.size() - 1] != '\n' && t[t.size() - 1] != '\r';
+        if (from != FTo)
+            flush();
+        if (FFrom == FTo)
+            FFrom = from;
+        FTo = to;
     }
     void line(const QString& text) {
         close();
-        FText.appendLine(FOut, text);
+        FText.appendLine(FOut.owned(), text);
     }
     void added(const IniKeys& keys) {
         if (!keys.hasAdded())
             return;
         close();
-        keys.appendAdded(FOut);
+        keys.appendAdded(FOut.owned());
+    }
+    void flush() {
+        if (FFrom == FTo)
+            return;
+        FOut.view(FText.bytesOf(FFrom, FTo));
+        const QByteArrayView t = FText.text();
+        FOpen = FTo == t.size() && t[t.size() - 1] != '\n' && t[t.size() - 1] != '\r';
+        FFrom = FTo = 0;
     }
 
 private:
     const IniText& FText;
-    QByteArray& FOut;
+    ComposedFile& FOut;
+    qsizetype FFrom = 0, FTo = 0; // the run waiting to be copied
     bool FOpen = false;
 
     void close() {
+        flush();
         if (FOpen)
-            FText.appendLineBreak(FOut);
+            FText.appendLineBreak(FOut.ownLast());
         FOpen = false;
     }
 };
@@ -280,14 +373,14 @@ void TMemIniFile::Data::composePart(size_t partId, PartWriter& out) {
         out.added(keys);
 }
 
-QByteArray TMemIniFile::Data::compose() {
-    QByteArray out;
-    out.reserve(text.bytes().size() + 4096);
-    out += text.mark();
+ComposedFile TMemIniFile::Data::compose() {
+    ComposedFile out;
+    out.view(text.mark());
     PartWriter writer(text, out);
     writer.copy(0, prologueEnd);
     for (size_t p = 0; p < parts.size(); ++p)
         composePart(p, writer);
+    writer.flush();
     for (const Section& s : sections) {
         if (s.firstPart != None || s.erased)
             continue;
@@ -296,7 +389,7 @@ QByteArray TMemIniFile::Data::compose() {
         writer.line(QString());
     }
     // Erased sections may have left another part at the start: it must not read as a byte-order mark.
-    if (text.mark().isEmpty() && StartsWithMark(out))
+    if (text.mark().isEmpty() && StartsWithMark(out.start(3)))
         out.prepend("\r\n");
     return out;
 }
@@ -317,9 +410,17 @@ TMemIniFile::TMemIniFile(const QString& fileName) : d(std::make_unique<Data>()) 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         fail(file.errorString());
-    QByteArray bytes = file.readAll();
+    // Read into a buffer of the file's size (readAll would leave room to grow), then whatever the
+    // file gained meanwhile.
+    QByteArray bytes(qMax<qint64>(info.size(), 0), Qt::Uninitialized);
+    const qint64 got = file.read(bytes.data(), bytes.size());
+    if (got < 0)
+        fail(file.errorString());
+    bytes.truncate(got);
+    const QByteArray rest = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(file.errorString());
+    bytes += rest;
     d->text = IniText(std::move(bytes));
     d->parse();
 }
@@ -409,5 +510,8 @@ void TMemIniFile::DeleteKey(const QString& section, const QString& key) {
 void TMemIniFile::UpdateFile() {
     if (QFileInfo(d->fileName).isDir())
         FailToWrite(d->fileName, Translate("it is a directory"));
-    SaveFileBytes(d->fileName, d->changed ? d->compose() : d->text.bytes());
+    if (d->changed)
+        SaveFileBytes(d->fileName, d->compose().pieces());
+    else
+        SaveFileBytes(d->fileName, {QByteArrayView(d->text.bytes())});
 }
