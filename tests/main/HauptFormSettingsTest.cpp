@@ -200,3 +200,27 @@ TEST_F(HauptFormSettingsTest, ARunReadsTheFileOnceAndWritesItOnceKeepingWhatAnot
     EXPECT_EQ(second.ReadString("Foreign", "Key", "-"), "kept too");
     EXPECT_EQ(second.ReadString("Names", "History0", "-"), "bert");
 }
+
+// A line the program cannot read as UTF-8 garbles nothing else, and a run that changes nothing
+// leaves the file as it found it.
+TEST_F(HauptFormSettingsTest, AStrayByteGarblesNothingAndARunWithoutChangesKeepsTheFile) {
+    const QByteArray foreign = "[Keep]\r\nName=caf\xE9 au lait\r\n\r\n";
+    WriteFileBytes(SettingsFile(), "[Config]\r\nHint=Gr\xC3\xBC\xC3\x9F"
+                                   "e\r\n\r\n[Mail]\r\nHistory0=@stra\xC3\x9F"
+                                   "e.de\r\n\r\n" +
+                                       foreign);
+    {
+        auto form = OpenForm();
+        EXPECT_EQ(form->hcHinweis->currentText(), QString::fromUtf8("Grüße"));
+        EXPECT_EQ(Entries(form->hcBaseMail), QStringList({QString::fromUtf8("@straße.de")}));
+    }
+    const QByteArray afterFirstRun = ReadFileBytes(SettingsFile());
+    EXPECT_TRUE(afterFirstRun.contains("Hint=Gr\xC3\xBC\xC3\x9F"
+                                       "e\r\n"));
+    EXPECT_TRUE(afterFirstRun.contains("History0=@stra\xC3\x9F"
+                                       "e.de\r\n"));
+    EXPECT_TRUE(afterFirstRun.contains(foreign));
+
+    { auto form = OpenForm(); }
+    EXPECT_EQ(ReadFileBytes(SettingsFile()), afterFirstRun);
+}
