@@ -84,6 +84,44 @@ QString AddressFragment(const QString& linkContent, const QString& codedAddress)
            QStringLiteral("');\r</script>");
 }
 
+namespace {
+
+// An attribute value that is also well-formed XML: "<" may not stand in an XML attribute.
+QString XmlAttributeValue(const QString& text) {
+    QString result = HtmlAttributeValue(text);
+    result.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    return result;
+}
+
+QString XmlText(const QString& text) {
+    QString result = text;
+    result.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    result.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    result.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return result;
+}
+
+} // namespace
+
+QString ElementFragment(const QString& linkContent, const QString& codedAddress) {
+    return QStringLiteral("<a data-zandrel=\"") + XmlAttributeValue(codedAddress) + QStringLiteral("\">") +
+           linkContent + QStringLiteral("</a>");
+}
+
+QString SelfClosedImageTag(const QString& imagePath, int width, int height) {
+    return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"E-Mail\" border=\"0\" />")
+        .arg(XmlAttributeValue(imagePath), QString::number(width), QString::number(height));
+}
+
+QString DefaultAddressTextFallback() {
+    return QStringLiteral("(address hidden; enable JavaScript to see it)");
+}
+
+QString AddressTextFragment(const QString& codedAddress, const QString& fallback) {
+    return QStringLiteral("<span data-zandrel-text=\"") + XmlAttributeValue(codedAddress) + QStringLiteral("\">") +
+           XmlText(fallback) + QStringLiteral("</span>");
+}
+
 int DrawKey(QRandomGenerator& generator) {
     return 128 + int(generator.bounded(128));
 }

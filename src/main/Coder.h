@@ -14,6 +14,23 @@ QString ImageTag(const QString& imagePath, int width, int height);
 // The link content is written as a JavaScript string literal whose value is exactly the text.
 QString AddressFragment(const QString& linkContent, const QString& codedAddress);
 
+// The element form, for pages with a content security policy, XHTML, deferred scripts or no
+// JavaScript: <a data-zandrel="CODED">CONTENT</a>, decoded by "zandrel.js". Without a script the
+// visitor sees the content, which is HTML and written as it stands.
+QString ElementFragment(const QString& linkContent, const QString& codedAddress);
+
+// The image tag of the element form: like ImageTag, but self-closed ("<img ... />"), which is the
+// same element in HTML and well-formed in XHTML.
+QString SelfClosedImageTag(const QString& imagePath, int width, int height);
+
+// What a visitor without JavaScript sees in place of an address shown as text.
+QString DefaultAddressTextFallback();
+
+// An address shown as text: <span data-zandrel-text="CODED">FALLBACK</span>; "zandrel.js" puts the
+// decoded address in its place. The fallback is plain text (escaped here) and holds no part of
+// the address.
+QString AddressTextFragment(const QString& codedAddress, const QString& fallback = DefaultAddressTextFallback());
+
 // 128 plus a uniform integer from 0 to 127.
 int DrawKey(QRandomGenerator& generator);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -146,5 +147,48 @@ TEST(AddressFragment, WritesLinkContentAsJavaScriptStringLiteral) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SecondLine(AddressFragment(c.content, QStringLiteral("200:1"))),
                   QStringLiteral("Decode('") + c.written + QStringLiteral("','200:1');"));
+    }
+}
+
+TEST(ElementFragment, IsOneLinkWithTheCodedAddressAndTheContentAsItStands) {
+    EXPECT_EQ(ElementFragment(QStringLiteral("Write to <b>us</b> &amp; \"them\""), QStringLiteral("130:227:228")),
+              QStringLiteral("<a data-zandrel=\"130:227:228\">Write to <b>us</b> &amp; \"them\"</a>"));
+    EXPECT_EQ(ElementFragment(QString(), QStringLiteral("200")), QStringLiteral("<a data-zandrel=\"200\"></a>"));
+}
+
+TEST(ElementFragment, ImageIsSelfClosedAndItsPathAnXmlAttributeValue) {
+    EXPECT_EQ(SelfClosedImageTag(QStringLiteral("img/mail.gif"), 20, 15),
+              QStringLiteral("<img src=\"img/mail.gif\" width=\"20\" height=\"15\" alt=\"E-Mail\" border=\"0\" />"));
+    EXPECT_EQ(SelfClosedImageTag(QStringLiteral("a&b<\"q\">.png"), 10, 1000),
+              QStringLiteral("<img src=\"a&amp;b&lt;&quot;q&quot;>.png\" width=\"10\" height=\"1000\" alt=\"E-Mail\" "
+                             "border=\"0\" />"));
+}
+
+TEST(AddressTextFragment, ShowsTheFallbackAsPlainTextAndNoPartOfTheAddress) {
+    const QString coded = CodeAddress(QStringLiteral("info@example.com"), 171);
+    const QString fragment = AddressTextFragment(coded);
+    EXPECT_EQ(fragment, QStringLiteral("<span data-zandrel-text=\"") + coded + QStringLiteral("\">") +
+                            DefaultAddressTextFallback() + QStringLiteral("</span>"));
+    for (const char* part : {"info", "example", "@", ".com"})
+        EXPECT_FALSE(DefaultAddressTextFallback().contains(QLatin1String(part))) << part;
+    EXPECT_EQ(AddressTextFragment(QStringLiteral("128"), QStringLiteral("<b> & </span>")),
+              QStringLiteral("<span data-zandrel-text=\"128\">&lt;b&gt; &amp; &lt;/span&gt;</span>"));
+}
+
+// The element form goes into XHTML pages too: with a well-formed content, every part of it is
+// well-formed XML.
+TEST(ElementFragment, IsWellFormedXmlWithImageTextAndOddPaths) {
+    const QString coded = CodeAddress(QStringLiteral("\"a&b\"<x>@example.com"), 140);
+    const QStringList fragments = {
+        ElementFragment(SelfClosedImageTag(QStringLiteral("a&b <\"q\"> Bob's.png"), 24, 12), coded),
+        ElementFragment(AddressTextFragment(coded, QStringLiteral("<&>\"'")), coded),
+        ElementFragment(QStringLiteral("Mail <b>me</b>"), coded),
+    };
+    for (const QString& fragment : fragments) {
+        QXmlStreamReader reader(QStringLiteral("<p xmlns=\"http://www.w3.org/1999/xhtml\">") + fragment +
+                                QStringLiteral("</p>"));
+        while (!reader.atEnd())
+            reader.readNext();
+        EXPECT_FALSE(reader.hasError()) << fragment.toStdString() << ": " << reader.errorString().toStdString();
     }
 }

@@ -31,3 +31,20 @@ TEST(ScriptTexts, InlineScriptEndsEverySixthLineWithCarriageReturn) {
     EXPECT_EQ(text.count(QLatin1Char('\r')), 6);
     EXPECT_FALSE(text.contains(QLatin1Char('\n')));
 }
+
+TEST(ScriptTexts, ElementDecoderIsPlainAsciiWithLoneCarriageReturnsAndNothingToEscapeInline) {
+    const QString text = ElementDecoderFileText();
+    EXPECT_TRUE(text.startsWith(QLatin1String("// Zandrel\r")));
+    EXPECT_TRUE(text.endsWith(QLatin1String("}());")));
+    EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+    // Neither "<" nor "&": the same text is a valid inline script in HTML and in XHTML.
+    for (QChar c : text) {
+        EXPECT_TRUE(c.unicode() >= 32 || c == QLatin1Char('\r')) << int(c.unicode());
+        EXPECT_LT(c.unicode(), 127);
+        EXPECT_NE(c, QLatin1Char('<'));
+        EXPECT_NE(c, QLatin1Char('&'));
+    }
+    for (const char* banned : {"eval", "document.write", "innerHTML", "Function("})
+        EXPECT_FALSE(text.contains(QLatin1String(banned))) << banned;
+    EXPECT_TRUE(text.contains(QLatin1String("setAttribute(\"href\", \"mailto:\" + address)")));
+}
