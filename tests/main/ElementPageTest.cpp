@@ -1,0 +1,236 @@
+// Pages with element fragments and "zandrel.js", loaded in headless Chromium: the links and the
+// address texts are decoded in every kind of page, and a visitor without JavaScript sees the
+// content and the fallback.
+#include "main/Coder.h"
+#include "main/ScriptTexts.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <unistd.h>
+
+namespace {
+
+const QString Chromium = QStringLiteral("/usr/bin/chromium");
+
+// Addresses that a mail client and the page's text get exactly, whether or not the coding
+// percent-encodes what a mail link cannot carry as it stands.
+const QStringList Addresses = {
+    QStringLiteral("info@example.com"),
+    QStringLiteral("\"john doe\"@example.com"),
+    QStringLiteral("\"><img src=x onerror=alert(1)>\"@example.com"),
+    QStringLiteral("a&copy@example.com"),
+    QStringLiteral("#user@example.com"),
+    QStringLiteral("tab\there@example.com"),
+    QStringLiteral("info@m\u00FCller.de"),
+    QStringLiteral("\u0438\u0432\u0430\u043D@\u043F\u0440\u0438\u043C\u0435\u0440.\u0440\u0444"),
+    QString::fromUtf8("smile\xF0\x9F\x98\x80@example.org"),
+};
+
+enum class Kind { Html, Xhtml };
+
+struct Page {
+    const char* name;
+    Kind kind;
+    QString head;    // after the title
+    QString bodyEnd; // after the fragments
+    bool scriptsOn = true;
+    bool insertedLater = false; // the fragments are added by a script after the page has loaded
+};
+
+const QString Defer = QStringLiteral("<script src=\"zandrel.js\" defer=\"defer\"></script>");
+const QString Plain = QStringLiteral("<script src=\"zandrel.js\"></script>");
+const QString Inline = QStringLiteral("<script>") + ElementDecoderFileText() + QStringLiteral("</script>");
+const QString Csp = QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'self'\" />");
+// Shows whether inline scripts ran at all.
+const QString InlineMarker =
+    QStringLiteral("<script>document.documentElement.setAttribute(\"data-inline\", \"ran\");</script>");
+
+std::vector<Page> Pages() {
+    return {
+        {"DeferInHead", Kind::Html, Defer, {}},
+        {"AsyncInHead", Kind::Html, QStringLiteral("<script src=\"zandrel.js\" async=\"async\"></script>"), {}},
+        {"PlainInHead", Kind::Html, Plain, {}},
+        {"AtTheEndOfTheBody", Kind::Html, {}, Plain},
+        {"InlineInHead", Kind::Html, Inline, {}},
+        {"UnderScriptSrcSelf", Kind::Html, Csp + Defer + InlineMarker, {}},
+        {"Xhtml", Kind::Xhtml, Defer, {}},
+        {"XhtmlInline", Kind::Xhtml, Inline, {}},
+        {"InsertedLater", Kind::Html, Defer, QStringLiteral("<script src=\"later.js\"></script>"), true, true},
+    };
+}
+
+QString Coded(int i) {
+    return CodeAddress(Addresses[i], 128 + 13 * i);
+}
+
+// Each address as a link whose text is the address, then a text link and an image link.
+QString Fragments() {
+    QString body;
+    for (int i = 0; i < Addresses.size(); ++i)
+        body += QStringLiteral("<p id=\"c%1\">").arg(i) + ElementFragment(AddressTextFragment(Coded(i)), Coded(i)) +
+                QStringLiteral("</p>");
+    body += QStringLiteral("<p id=\"text\">") + ElementFragment(QStringLiteral("Write to <b>us</b>"), Coded(0)) +
+            QStringLiteral("</p><p id=\"image\">") +
+            ElementFragment(SelfClosedImageTag(QStringLiteral("mail.gif"), 20, 15), Coded(0)) + QStringLiteral("</p>");
+    return body;
+}
+
+QString PageText(const Page& page) {
+    const QString fragments = page.insertedLater ? QString() : Fragments();
+    const QString body = QStringLiteral("<body><div id=\"box\">") + fragments + QStringLiteral("</div>") +
+                         page.bodyEnd + QStringLiteral("<p id=\"end\">end</p></body></html>");
+    if (page.kind == Kind::Xhtml)
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title>") +
+               page.head + QStringLiteral("</head>") + body;
+    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\" /><title>t</title>") + page.head +
+           QStringLiteral("</head>") + body;
+}
+
+// A script that adds the fragments well after the page has loaded.
+QByteArray LaterScript() {
+    const QByteArray html = QJsonDocument(QJsonArray{Fragments()}).toJson(QJsonDocument::Compact);
+    return "window.addEventListener(\"load\", function () { setTimeout(function () {\n"
+           "  document.getElementById(\"box\").innerHTML = " +
+           html + "[0];\n}, 200); });\n";
+}
+
+QString BrowserDom(const QString& file, const QString& profile, bool scriptsOn) {
+    QStringList args{"--headless",
+                     "--disable-gpu",
+                     "--no-first-run",
+                     "--disable-background-networking",
+                     "--disable-component-update",
+                     "--disable-sync",
+                     "--user-data-dir=" + profile,
+                     "--virtual-time-budget=5000",
+                     "--dump-dom",
+                     "file://" + file};
+    // JavaScript off as a visitor turns it off, in the profile's settings: with
+    // --blink-settings=scriptEnabled=false the browser cannot dump the page either.
+    if (!scriptsOn) {
+        QDir().mkpath(profile + "/Default");
+        WriteFileBytes(profile + "/Default/Preferences",
+                       R"({"profile": {"default_content_setting_values": {"javascript": 2}}})");
+    }
+    if (geteuid() == 0)
+        args.prepend(QStringLiteral("--no-sandbox"));
+    QProcess process;
+    process.start(Chromium, args);
+    if (!process.waitForFinished(90000)) {
+        process.kill();
+        process.waitForFinished();
+        return QStringLiteral("(chromium did not finish)");
+    }
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    return process.exitCode() == 0 ? out : QStringLiteral("(chromium failed: ") + process.readAllStandardError() + ')';
+}
+
+// The text of a serialised attribute value or text node.
+QString Unescaped(QString text) {
+    static const QRegularExpression numeric(QStringLiteral("&#(x?)([0-9a-fA-F]+);"));
+    QRegularExpressionMatch m;
+    while ((m = numeric.match(text)).hasMatch()) {
+        const char32_t code = m.captured(2).toUInt(nullptr, m.captured(1).isEmpty() ? 10 : 16);
+        text.replace(m.capturedStart(), m.capturedLength(), QString::fromUcs4(&code, 1));
+    }
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text.replace(QLatin1String("&nbsp;"), QString(QChar(0xA0)));
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return text;
+}
+
+// The address that the coding put into the coded text.
+QString CodedText(const QString& coded) {
+    const QStringList numbers = coded.split(QLatin1Char(':'));
+    QString result;
+    for (qsizetype i = 1; i < numbers.size(); ++i)
+        result += QChar(char16_t(numbers[i].toInt() ^ numbers[0].toInt()));
+    return result;
+}
+
+// The address that a mail client reads from the link: the part before "?", percent-decoded.
+QString MailClientAddress(const QString& target) {
+    return QUrl::fromPercentEncoding(target.section(QLatin1Char('?'), 0, 0).toUtf8());
+}
+
+// The page after its scripts ran, with "zandrel.js" beside it.
+QString LoadedDom(const Page& page) {
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return QStringLiteral("(no temporary folder)");
+    const QString file = dir.filePath(page.kind == Kind::Xhtml ? "page.xhtml" : "page.html");
+    WriteFileBytes(file, PageText(page).toUtf8());
+    WriteFileBytes(dir.filePath("zandrel.js"), ElementDecoderFileText().toLatin1());
+    WriteFileBytes(dir.filePath("later.js"), LaterScript());
+    return BrowserDom(file, dir.filePath("profile"), page.scriptsOn);
+}
+
+void PrintTo(const Page& page, std::ostream* out) {
+    *out << page.name;
+}
+
+class ElementPage : public testing::TestWithParam<Page> {};
+
+TEST_P(ElementPage, DecodesEveryLinkAndAddressText) {
+    if (!QFileInfo::exists(Chromium))
+        GTEST_SKIP() << "Chromium is not installed";
+    const Page& page = GetParam();
+    const QString dom = LoadedDom(page);
+    ASSERT_TRUE(dom.contains(QLatin1String("<p id=\"end\">end</p>"))) << dom.toStdString();
+    const QString body = dom.mid(dom.indexOf(QLatin1String("<body")));
+    EXPECT_FALSE(body.contains(QLatin1String("data-zandrel"))) << dom.toStdString();
+    EXPECT_FALSE(dom.contains(QLatin1String("<img src=\"x\""))) << dom.toStdString();
+    if (page.head.contains(Csp)) {
+        EXPECT_FALSE(dom.contains(QLatin1String("data-inline=\"ran\""))) << "inline scripts ran: no policy in force";
+    }
+
+    for (int i = 0; i < Addresses.size(); ++i) {
+        SCOPED_TRACE(Addresses[i].toStdString());
+        const QRegularExpression link(
+            QStringLiteral("<p id=\"c%1\"><a href=\"([^\"]*)\"><span>([^<]*)</span></a></p>").arg(i));
+        const QRegularExpressionMatch m = link.match(dom);
+        ASSERT_TRUE(m.hasMatch()) << dom.toStdString();
+        const QString target = Unescaped(m.captured(1));
+        EXPECT_EQ(target, QStringLiteral("mailto:") + CodedText(Coded(i)));
+        EXPECT_EQ(MailClientAddress(target.mid(7)), Addresses[i]);
+        EXPECT_EQ(Unescaped(m.captured(2)), Addresses[i]);
+    }
+    const QString href = QStringLiteral("<a href=\"mailto:info@example.com\">");
+    EXPECT_TRUE(dom.contains(QStringLiteral("<p id=\"text\">") + href + QStringLiteral("Write to <b>us</b></a>")))
+        << dom.toStdString();
+    EXPECT_TRUE(dom.contains(QStringLiteral("<p id=\"image\">") + href + QStringLiteral("<img src=\"mail.gif\"")))
+        << dom.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ElementPage, testing::ValuesIn(Pages()),
+                         [](const testing::TestParamInfo<Page>& info) { return std::string(info.param.name); });
+
+TEST(ElementPageWithoutJavaScript, ShowsTheContentAsTextAndTheFallbackWithoutAnyLink) {
+    if (!QFileInfo::exists(Chromium))
+        GTEST_SKIP() << "Chromium is not installed";
+    const QString dom = LoadedDom({"JavaScriptOff", Kind::Html, Defer, {}, false});
+    ASSERT_TRUE(dom.contains(QLatin1String("<p id=\"end\">end</p>"))) << dom.toStdString();
+    EXPECT_FALSE(dom.contains(QLatin1String("href"))) << dom.toStdString();
+    EXPECT_FALSE(dom.contains(QLatin1Char('@'))) << dom.toStdString();
+    for (int i = 0; i < Addresses.size(); ++i)
+        EXPECT_TRUE(dom.contains(QStringLiteral("<p id=\"c%1\">").arg(i) +
+                                 ElementFragment(AddressTextFragment(Coded(i)), Coded(i)) + QStringLiteral("</p>")))
+            << dom.toStdString();
+    EXPECT_TRUE(dom.contains(QLatin1String(">Write to <b>us</b></a>"))) << dom.toStdString();
+    EXPECT_TRUE(dom.contains(QLatin1String("><img src=\"mail.gif\""))) << dom.toStdString();
+}
+
+} // namespace
