@@ -1,4 +1,5 @@
 #include "main/Coder.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
