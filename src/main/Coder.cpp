@@ -62,11 +62,47 @@ QString HtmlAttributeValue(const QString& text) {
     return result;
 }
 
+bool IsControl(char16_t c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+// The decoder writes the address into a double-quoted href; a mail client reads the name part up
+// to "?" and "#" and percent-decodes it, and the browser drops tabs and line ends from a URL.
+bool NeedsMendInNamePart(char16_t c) {
+    return IsControl(c) || c == u'%' || c == u'"' || c == u'?' || c == u'#' || c == u'&';
+}
+
+bool NeedsMendInDomainPart(char16_t c) {
+    return IsControl(c) || c == u'"' || c == u'#';
+}
+
+void AppendPercentEscape(QString& result, char16_t c) {
+    static const char HexDigits[] = "0123456789ABCDEF";
+    result += QLatin1Char('%');
+    result += QLatin1Char(HexDigits[(c >> 4) & 0xF]);
+    result += QLatin1Char(HexDigits[c & 0xF]);
+}
+
 } // namespace
+
+QString MendAddress(const QString& address) {
+    const qsizetype lastAt = address.lastIndexOf(QLatin1Char('@'));
+    QString result;
+    result.reserve(address.size());
+    for (qsizetype i = 0; i < address.size(); ++i) {
+        const char16_t c = address.at(i).unicode();
+        const bool inNamePart = lastAt < 0 || i < lastAt;
+        if (inNamePart ? NeedsMendInNamePart(c) : NeedsMendInDomainPart(c))
+            AppendPercentEscape(result, c);
+        else
+            result += QChar(c);
+    }
+    return result;
+}
 
 QString CodeAddress(const QString& address, int key) {
     QString result = QString::number(key);
-    for (QChar c : address)
+    for (QChar c : MendAddress(address))
         result += QLatin1Char(':') + QString::number(c.unicode() ^ key);
     return result;
 }

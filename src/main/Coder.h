@@ -3,8 +3,15 @@
 #include <QRandomGenerator>
 #include <QString>
 
-// The coded address: the key, then each UTF-16 code unit of the address exclusive-or the key, in
-// decimal, separated by colons. key is 128 to 255.
+// The address with the characters that would break the mail link written by the decoder
+// percent-encoded as "%XX" (two upper-case hex digits). Before the last "@" these are % " ? # &,
+// the C0 controls and DEL; from the last "@" on only " # , the C0 controls and DEL, so that the
+// headers of a base address ("?subject=...&body=...") keep working. Without an "@" the whole
+// text is a name part. Everything else stays as typed.
+QString MendAddress(const QString& address);
+
+// The coded address: the key, then each UTF-16 code unit of the mended address (MendAddress)
+// exclusive-or the key, in decimal, separated by colons. key is 128 to 255.
 QString CodeAddress(const QString& address, int key);
 
 // "<img src=...>" for the image path and size; the path is written as an attribute value.

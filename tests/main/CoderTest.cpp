@@ -1,4 +1,5 @@
 #include "main/Coder.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,57 @@ TEST(CodeAddress, CharacterOutsideBasicPlaneGivesOneNumberPerSurrogate) {
     ASSERT_EQ(numbers.size(), 3);
     EXPECT_EQ(numbers[1], 0xD83D ^ 130);
     EXPECT_EQ(numbers[2], 0xDE00 ^ 130);
+}
+
+TEST(MendAddress, PercentEncodesWhatWouldBreakTheLinkAndNothingElse) {
+    struct Case {
+        const char* name;
+        QString address;
+        QString mended;
+    };
+    const Case cases[] = {
+        {"quoted name with a space", QStringLiteral("\"john doe\"@example.com"),
+         QStringLiteral("%22john doe%22@example.com")},
+        {"quoted name", QStringLiteral("\"test\"@iana.org"), QStringLiteral("%22test%22@iana.org")},
+        {"quoted space", QStringLiteral("\" \"@example.org"), QStringLiteral("%22 %22@example.org")},
+        {"markup in quotes", QStringLiteral("\"><img src=x onerror=alert(1)>\"@example.com"),
+         QStringLiteral("%22><img src=x onerror=alert(1)>%22@example.com")},
+        {"quoted at sign", QStringLiteral("\"a@b\"@example.com"), QStringLiteral("%22a@b%22@example.com")},
+        {"question mark", QStringLiteral("user?subject=hi@example.com"),
+         QStringLiteral("user%3Fsubject=hi@example.com")},
+        {"hash", QStringLiteral("#user@example.com"), QStringLiteral("%23user@example.com")},
+        {"percent", QStringLiteral("a%40b@example.com"), QStringLiteral("a%2540b@example.com")},
+        {"ampersand", QStringLiteral("a&copy@example.com"), QStringLiteral("a%26copy@example.com")},
+        {"tab", QStringLiteral("a\tb@example.com"), QStringLiteral("a%09b@example.com")},
+        {"line ends", QStringLiteral("a\r\nb@example.com"), QStringLiteral("a%0D%0Ab@example.com")},
+        {"NUL, unit separator and DEL", QString(QChar(0)) + QStringLiteral("\x1F\x7F@x.org"),
+         QStringLiteral("%00%1F%7F@x.org")},
+        {"headers of a base address", QStringLiteral("info@example.com?subject=Hello there&body=50%25 off"),
+         QStringLiteral("info@example.com?subject=Hello there&body=50%25 off")},
+        {"hash in a header", QStringLiteral("info@example.com?subject=Issue #5"),
+         QStringLiteral("info@example.com?subject=Issue %235")},
+        {"quote, controls and DEL after the at sign", QStringLiteral("a@b\"c\td\x7F"),
+         QStringLiteral("a@b%22c%09d%7F")},
+        {"no at sign: all of it is a name part", QStringLiteral("name?&%\"#"), QStringLiteral("name%3F%26%25%22%23")},
+        {"IDN domain", QStringLiteral("info@b\u00FCcher.example"), QStringLiteral("info@b\u00FCcher.example")},
+        {"non-Latin name part", QStringLiteral("\u043F\u043E\u0447\u0442\u0430@\u4F8B\u5B50.\u4E2D\u56FD"),
+         QStringLiteral("\u043F\u043E\u0447\u0442\u0430@\u4F8B\u5B50.\u4E2D\u56FD")},
+        {"outside the basic plane", QString::fromUtf8("smile\xF0\x9F\x98\x80@x.org"),
+         QString::fromUtf8("smile\xF0\x9F\x98\x80@x.org")},
+        {"spaces, dots, apostrophes and the rest of ASCII",
+         QStringLiteral(" o'neil.j x+y<>!$()*,;:=[]^`{|}~\\/@example.ie "),
+         QStringLiteral(" o'neil.j x+y<>!$()*,;:=[]^`{|}~\\/@example.ie ")},
+        {"empty", QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MendAddress(c.address), c.mended);
+    }
+}
+
+TEST(CodeAddress, CodesTheMendedAddress) {
+    EXPECT_EQ(Decoded(Numbers(CodeAddress(QStringLiteral("\"a b\"@x?s=1&t=#"), 200))),
+              QStringLiteral("%22a b%22@x?s=1&t=%23"));
 }
 
 TEST(DrawKey, StaysWithin128To255AndReachesBothEnds) {

@@ -49,6 +49,29 @@ std::vector<Case> Cases() {
     };
 }
 
+// Writes the tables for decode_check.js, runs it under Node.js with both decoder texts and
+// expects every row of them to pass.
+void ExpectDecodeCheckPasses(const QString& node, const QString& tableName, const QJsonArray& rows) {
+    const QJsonObject decoders{{"decoder file", DecoderFileText()}, {"inline script", InlineScriptText()}};
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString casesFile = dir.filePath(QStringLiteral("cases.json"));
+    QFile file(casesFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{"decoders", decoders}, {tableName, rows}}).toJson());
+    file.close();
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(node, {QStringLiteral(DECODE_CHECK_SCRIPT), casesFile});
+    ASSERT_TRUE(process.waitForFinished(30000)) << "node did not finish";
+    const QString output = QString::fromUtf8(process.readAll());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("checked %1, failed 0").arg(rows.size() * 2))) << output.toStdString();
+}
+
 } // namespace
 
 TEST(DecodeScriptJs, EveryDecoderWritesTheLinkOfEveryFragment) {
@@ -69,22 +92,56 @@ TEST(DecodeScriptJs, EveryDecoderWritesTheLinkOfEveryFragment) {
                                  {"address", c.address},
                                  {"content", c.content}});
     }
-    const QJsonObject decoders{{"decoder file", DecoderFileText()}, {"inline script", InlineScriptText()}};
+    ExpectDecodeCheckPasses(node, QStringLiteral("cases"), cases);
+}
 
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString casesFile = dir.filePath(QStringLiteral("cases.json"));
-    QFile file(casesFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject{{"decoders", decoders}, {"cases", cases}}).toJson());
-    file.close();
+// Each address reaches the mail client exactly: the link's URL, parsed as a browser parses it and
+// read as a mail client reads it (the part before "?", percent-decoded), is the address typed;
+// the headers of a base address survive.
+TEST(DecodeScriptJs, EveryAddressReachesTheMailClientExactly) {
+    const QString node = NodeProgram();
+    if (node.isEmpty())
+        GTEST_SKIP() << "Node.js (node) is not installed; the decoder cannot be run";
 
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(node, {QStringLiteral(DECODE_CHECK_SCRIPT), casesFile});
-    ASSERT_TRUE(process.waitForFinished(30000)) << "node did not finish";
-    const QString output = QString::fromUtf8(process.readAll());
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("checked %1, failed 0").arg(cases.size() * 2))) << output.toStdString();
+    struct Link {
+        const char* name;
+        QString address;
+        QJsonObject headers;
+    };
+    const Link links[] = {
+        {"quoted name with a space", QStringLiteral("\"john doe\"@example.com"), {}},
+        {"quoted name", QStringLiteral("\"test\"@iana.org"), {}},
+        {"quoted space", QStringLiteral("\" \"@example.org"), {}},
+        {"markup in quotes", QStringLiteral("\"><img src=x onerror=alert(1)>\"@example.com"), {}},
+        {"quoted at sign", QStringLiteral("\"a@b\"@example.com"), {}},
+        {"question mark", QStringLiteral("user?subject=hi@example.com"), {}},
+        {"hash", QStringLiteral("#user@example.com"), {}},
+        {"percent", QStringLiteral("a%40b@example.com"), {}},
+        {"ampersand before a reference name", QStringLiteral("a&copy@example.com"), {}},
+        {"ampersand with semicolon", QStringLiteral("a&amp;b@example.com"), {}},
+        {"tab", QStringLiteral("a\tb@example.com"), {}},
+        {"line ends", QStringLiteral("a\r\nb\nc@example.com"), {}},
+        {"DEL and unit separator",
+         QStringLiteral("a\x7F\x1F"
+                        "b@example.com"),
+         {}},
+        {"IDN domain", QStringLiteral("info@b\u00FCcher.example"), {}},
+        {"non-Latin name part", QStringLiteral("\u043F\u043E\u0447\u0442\u0430@\u4F8B\u5B50.\u4E2D\u56FD"), {}},
+        {"outside the basic plane", QString::fromUtf8("smile\xF0\x9F\x98\x80@x.org"), {}},
+        {"apostrophe, dot and plus", QStringLiteral("o'neil.j+x@example.ie"), {}},
+        {"base address with headers", QStringLiteral("info@example.com?subject=Hello there&body=50%25 off #5"),
+         QJsonObject{{"subject", "Hello there"}, {"body", "50% off #5"}}},
+    };
+    QRandomGenerator generator(11);
+    QJsonArray rows;
+    for (const Link& link : links) {
+        const QString to = link.headers.isEmpty() ? link.address : link.address.section(QLatin1Char('?'), 0, 0);
+        rows.append(QJsonObject{
+            {"name", QString::fromUtf8(link.name)},
+            {"fragment", AddressFragment(QStringLiteral("Mail"), CodeAddress(link.address, DrawKey(generator)))},
+            {"content", QStringLiteral("Mail")},
+            {"to", to},
+            {"headers", link.headers}});
+    }
+    ExpectDecodeCheckPasses(node, QStringLiteral("links"), rows);
 }

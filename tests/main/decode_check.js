@@ -1,7 +1,9 @@
 // Runs each decoder and each fragment as a browser would run their script blocks, with a
 // stand-in for document.write, and checks the link that gets written.
 // Usage: node decode_check.js cases.json
-// cases.json: {"decoders": {name: text}, "cases": [{"name", "fragment", "address", "content"}]}
+// cases.json: {"decoders": {name: text},
+//              "cases": [{"name", "fragment", "address", "content"}]          the exact text written,
+//              "links": [{"name", "fragment", "content", "to", "headers"}]}  the URL as read
 'use strict';
 const fs = require('fs');
 const vm = require('vm');
@@ -23,21 +25,64 @@ function run(decoder, fragment) {
     return written;
 }
 
+function checkWrittenText(written, c) {
+    const expected = '<a href="mailto:' + c.address + '">' + c.content + '</a>';
+    if (written.length !== 1 || written[0] !== expected)
+        return `wrote ${JSON.stringify(written)}, expected ${JSON.stringify(expected)}`;
+    return null;
+}
+
+// The href as the HTML parser takes it: up to the first double quote, which must then close the
+// start tag before the content. The checker refuses what the parser would change: a character
+// reference (also one without ";", such as "&copy" before "@"; "&name=" is left alone in an
+// attribute), NUL and CR.
+function hrefOf(written, content) {
+    const prefix = '<a href="';
+    const text = written.length === 1 ? written[0] : '';
+    const href = text.slice(prefix.length, text.indexOf('"', prefix.length));
+    if (text !== prefix + href + '">' + content + '</a>')
+        throw new Error(`the href does not end where the address does: ${JSON.stringify(written)}`);
+    if (/&(#|[A-Za-z0-9]+(;|[^A-Za-z0-9=]|$))/.test(href))
+        throw new Error(`the href holds a character reference: ${JSON.stringify(href)}`);
+    if (/[\0\r]/.test(href)) throw new Error(`the href holds NUL or CR: ${JSON.stringify(href)}`);
+    return href;
+}
+
+// RFC 6068: the address is the part before "?", percent-decoded; the headers follow as
+// name=value pairs joined by "&". The URL is parsed as a browser parses it (tabs and line ends
+// dropped, "#" starts a fragment).
+function checkLink(written, c) {
+    const url = new URL(hrefOf(written, c.content));
+    if (url.protocol !== 'mailto:') return `scheme ${url.protocol}`;
+    if (url.hash !== '') return `a fragment ${JSON.stringify(url.hash)} is cut off`;
+    const to = decodeURIComponent(url.pathname);
+    if (to !== c.to) return `the mail client gets ${JSON.stringify(to)}, expected ${JSON.stringify(c.to)}`;
+    const headers = {};
+    for (const pair of url.search.slice(1).split('&').filter((p) => p !== '')) {
+        const eq = pair.indexOf('=');
+        headers[decodeURIComponent(pair.slice(0, eq))] = decodeURIComponent(pair.slice(eq + 1));
+    }
+    const sorted = (o) => JSON.stringify(Object.keys(o).sort().map((k) => [k, o[k]]));
+    const got = sorted(headers), expected = sorted(c.headers || {});
+    return got === expected ? null : `headers ${got}, expected ${expected}`;
+}
+
 const input = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
 const failures = [];
 let checked = 0;
 for (const [decoderName, decoder] of Object.entries(input.decoders)) {
-    for (const c of input.cases) {
-        const label = `${decoderName} / ${c.name}`;
-        const expected = '<a href="mailto:' + c.address + '">' + c.content + '</a>';
-        try {
-            const written = run(decoder, c.fragment);
-            if (written.length !== 1 || written[0] !== expected)
-                failures.push(`${label}: wrote ${JSON.stringify(written)}, expected ${JSON.stringify(expected)}`);
-        } catch (e) {
-            failures.push(`${label}: ${e}`);
+    const tables = [[input.cases || [], checkWrittenText], [input.links || [], checkLink]];
+    for (const [table, check] of tables) {
+        for (const c of table) {
+            const label = `${decoderName} / ${c.name}`;
+            try {
+                const fault = check(run(decoder, c.fragment), c);
+                if (fault) failures.push(`${label}: ${fault}`);
+            } catch (e) {
+                failures.push(`${label}: ${e}`);
+            }
+            ++checked;
         }
-        ++checked;
     }
 }
 for (const f of failures) console.log(f);
