@@ -25,19 +25,19 @@ constexpr unsigned kImpliedFlags =
 
 class ParsedFragment {
 public:
-    explicit ParsedFragment(const QByteArray& source) : options_(kGumboDefaultOptions) {
-        options_.fragment_context = GUMBO_TAG_BODY;
-        output_ = gumbo_parse_with_options(&options_, source.constData(), size_t(source.size()));
+    explicit ParsedFragment(const QByteArray& source) : FOptions(kGumboDefaultOptions) {
+        FOptions.fragment_context = GUMBO_TAG_BODY;
+        FOutput = gumbo_parse_with_options(&FOptions, source.constData(), size_t(source.size()));
     }
-    ~ParsedFragment() { gumbo_destroy_output(&options_, output_); }
+    ~ParsedFragment() { gumbo_destroy_output(&FOptions, FOutput); }
     ParsedFragment(const ParsedFragment&) = delete;
     ParsedFragment& operator=(const ParsedFragment&) = delete;
 
-    const GumboNode* Root() const { return output_->root; }
+    const GumboNode* Root() const { return FOutput->root; }
 
 private:
-    GumboOptions options_;
-    GumboOutput* output_;
+    GumboOptions FOptions;
+    GumboOutput* FOutput;
 };
 
 const GumboNode* Child(const GumboVector& children, unsigned index) {
@@ -132,7 +132,7 @@ const char* StartOf(const GumboNode* node) {
 // node was written from is markup the parser dropped.
 class LinkWalker {
 public:
-    explicit LinkWalker(const QByteArray& source) : source_(source), accounted_(size_t(source.size()), false) {}
+    explicit LinkWalker(const QByteArray& source) : FSource(source), FAccounted(size_t(source.size()), false) {}
 
     LinkContentCheck Check(const GumboNode* root);
 
@@ -146,8 +146,8 @@ private:
     void AccountLeadingNewline(const GumboElement& element);
     const char* FirstUnaccounted() const;
 
-    const QByteArray& source_;
-    std::vector<bool> accounted_;
+    const QByteArray& FSource;
+    std::vector<bool> FAccounted;
 };
 
 LinkContentCheck LinkWalker::Check(const GumboNode* root) {
@@ -161,7 +161,7 @@ LinkContentCheck LinkWalker::Check(const GumboNode* root) {
 
 LinkContentCheck LinkWalker::CheckLink(const GumboNode* link) {
     if (!IsElement(link) || !IsHtml(link->v.element, {GUMBO_TAG_A}) ||
-        link->v.element.original_tag.data != source_.constData())
+        link->v.element.original_tag.data != FSource.constData())
         return Fault(LinkContentFault::MarkupAfterLink, nullptr);
     const GumboElement& element = link->v.element;
     const GumboStringPiece& end = element.original_end_tag;
@@ -170,7 +170,7 @@ LinkContentCheck LinkWalker::CheckLink(const GumboNode* link) {
             element.children.length > 0 ? Child(element.children, element.children.length - 1) : nullptr;
         return Fault(LinkContentFault::LinkEndSwallowed, last ? StartOf(last) : nullptr);
     }
-    if (end.data != source_.constData() + source_.size() - kLinkEndSize)
+    if (end.data != FSource.constData() + FSource.size() - kLinkEndSize)
         return Fault(LinkContentFault::LinkClosedEarly, end.data);
     Account(element.original_tag);
     Account(end);
@@ -222,34 +222,34 @@ LinkContentCheck LinkWalker::CheckChildren(const GumboElement& element) {
 }
 
 LinkContentCheck LinkWalker::Fault(LinkContentFault fault, const char* at) const {
-    const qsizetype contentSize = source_.size() - kLinkStartSize - kLinkEndSize;
-    qsizetype byte = at ? qsizetype(at - source_.constData()) - kLinkStartSize : 0;
+    const qsizetype contentSize = FSource.size() - kLinkStartSize - kLinkEndSize;
+    qsizetype byte = at ? qsizetype(at - FSource.constData()) - kLinkStartSize : 0;
     byte = qBound(qsizetype(0), byte, contentSize);
-    return {fault, QString::fromUtf8(source_.constData() + kLinkStartSize, byte).size()};
+    return {fault, QString::fromUtf8(FSource.constData() + kLinkStartSize, byte).size()};
 }
 
 void LinkWalker::Account(const GumboStringPiece& piece) {
     if (piece.length == 0)
         return;
-    const size_t start = size_t(piece.data - source_.constData());
-    for (size_t i = start; i < start + piece.length && i < accounted_.size(); ++i)
-        accounted_[i] = true;
+    const size_t start = size_t(piece.data - FSource.constData());
+    for (size_t i = start; i < start + piece.length && i < FAccounted.size(); ++i)
+        FAccounted[i] = true;
 }
 
 void LinkWalker::AccountLeadingNewline(const GumboElement& element) {
     if (!DropsLeadingNewline(element))
         return;
-    size_t at = size_t(element.original_tag.data - source_.constData()) + element.original_tag.length;
-    if (at < accounted_.size() && source_.at(qsizetype(at)) == '\r')
-        accounted_[at++] = true;
-    if (at < accounted_.size() && source_.at(qsizetype(at)) == '\n')
-        accounted_[at] = true;
+    size_t at = size_t(element.original_tag.data - FSource.constData()) + element.original_tag.length;
+    if (at < FAccounted.size() && FSource.at(qsizetype(at)) == '\r')
+        FAccounted[at++] = true;
+    if (at < FAccounted.size() && FSource.at(qsizetype(at)) == '\n')
+        FAccounted[at] = true;
 }
 
 const char* LinkWalker::FirstUnaccounted() const {
-    for (size_t i = 0; i < accounted_.size(); ++i)
-        if (!accounted_[i])
-            return source_.constData() + i;
+    for (size_t i = 0; i < FAccounted.size(); ++i)
+        if (!FAccounted[i])
+            return FSource.constData() + i;
     return nullptr;
 }
 
