@@ -7,7 +7,7 @@ JOBS="${ZANDREL_JOBS:-$(nproc)}"
 
 BUILD_PACKAGES=(
     cmake ninja-build g++ ccache pkg-config gettext
-    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n liblnk-dev
+    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n liblnk-dev libgumbo-dev
     fonts-liberation locales
 )
 TEST_PACKAGES=(
