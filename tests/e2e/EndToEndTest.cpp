@@ -3,6 +3,7 @@
 // Run under xvfb-run (see CMakeLists.txt); DISPLAY names the server.
 #include "main/Coder.h"
 #include "main/ScriptTexts.h"
+#include "support/HarvesterCheck.h"
 #include "support/Printers.h"
 #include "support/TestEnv.h"
 
@@ -228,6 +229,7 @@ TEST_F(EndToEnd, TypedAddressBecomesAWorkingMailLinkInABrowser) {
     WriteFileBytes(page, (QStringLiteral("<html><head>") + InlineScriptText() + QStringLiteral("</head><body>") +
                           fragment + QStringLiteral("</body></html>"))
                              .toUtf8());
+    EXPECT_EQ(HarvestAddresses(ReadFileBytes(page)), QStringList());
     const QString dom = BrowserDom(page, FWork.filePath(QStringLiteral("profile")));
     EXPECT_TRUE(dom.contains(QStringLiteral("<a href=\"mailto:anna@example.org\">Write to Anna</a>")))
         << "the browser showed:\n"
@@ -283,6 +285,8 @@ TEST(BrowserLink, EveryAddressReachesTheMailClientExactly) {
                           QStringLiteral("</head><body>") + body + QLatin1String(LinkReport) +
                           QStringLiteral("</body></html>"))
                              .toUtf8());
+    for (const QString& file : {page, work.filePath(QStringLiteral("decode.js"))})
+        EXPECT_EQ(HarvestAddresses(ReadFileBytes(file)), QStringList()) << file.toStdString();
 
     const QString dom = BrowserDom(page, work.filePath(QStringLiteral("profile")));
     const QStringList lines = LinkReportLines(dom);

@@ -3,6 +3,8 @@
 // content and the fallback.
 #include "main/Coder.h"
 #include "main/ScriptTexts.h"
+#include "support/HarvesterCheck.h"
+#include "support/Printers.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +168,14 @@ QString MailClientAddress(const QString& target) {
     return QUrl::fromPercentEncoding(target.section(QLatin1Char('?'), 0, 0).toUtf8());
 }
 
-// The page after its scripts ran, with "zandrel.js" beside it.
+// A harvester reading the files of the page finds no address in any of them.
+void ExpectNothingHarvested(const QTemporaryDir& dir) {
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+        EXPECT_EQ(HarvestAddresses(ReadFileBytes(dir.filePath(name))), QStringList()) << name.toStdString();
+}
+
+// The page after its scripts ran, with "zandrel.js" beside it; its files are checked for
+// addresses that a harvester would find.
 QString LoadedDom(const Page& page) {
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -175,6 +184,7 @@ QString LoadedDom(const Page& page) {
     WriteFileBytes(file, PageText(page).toUtf8());
     WriteFileBytes(dir.filePath("zandrel.js"), ElementDecoderFileText().toLatin1());
     WriteFileBytes(dir.filePath("later.js"), LaterScript());
+    ExpectNothingHarvested(dir);
     return BrowserDom(file, dir.filePath("profile"), page.scriptsOn);
 }
 
