@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
@@ -69,12 +70,17 @@ TEST(CrashSafety, SettingsFileIsOldOrNewAfterEveryKill) {
     QRandomGenerator random(20241220);
 
     int generation = 0, roundsWithoutNewGeneration = 0;
+    // The machine may be faster or slower than when the writer was timed: the waits stretch while
+    // kills keep coming before the first new generation, and shrink back once they come after it.
+    double stretch = 1.0;
     for (int round = 0; round < 200; ++round) {
         QProcess writer;
         writer.start(ZANDREL_SETTINGS_WRITER, {fileName, QString::number(generation + 1)});
         ASSERT_TRUE(writer.waitForStarted());
-        // From before the first write is whole to a few writes later.
-        QThread::msleep(timing.startMs / 2 + random.bounded(timing.startMs / 2 + 2 * timing.generationMs + 1));
+        // From before the first write is whole to a few writes later; every tenth writer is killed
+        // at once, before it can have written anything.
+        const int wait = timing.startMs / 2 + random.bounded(timing.startMs / 2 + 2 * timing.generationMs + 1);
+        QThread::msleep(round % 10 == 9 ? 0 : int(wait * stretch));
         ::kill(pid_t(writer.processId()), SIGKILL);
         ASSERT_TRUE(writer.waitForFinished());
         ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << "round " << round << ": the writer ended by itself";
@@ -83,6 +89,8 @@ TEST(CrashSafety, SettingsFileIsOldOrNewAfterEveryKill) {
         ASSERT_GE(found, generation) << "round " << round;
         ASSERT_EQ(ReadFileBytes(fileName), GenerationBytes(found)) << "round " << round << ", generation " << found;
         roundsWithoutNewGeneration += found == generation ? 1 : 0;
+        if (round % 10 != 9)
+            stretch = found == generation ? std::min(stretch * 1.25, 20.0) : std::max(stretch / 1.25, 1.0);
         generation = found;
     }
     // Some kills came before the first new generation was whole, some after.
