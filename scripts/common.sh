@@ -5,6 +5,10 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Parallel jobs of builds and test runs.
 JOBS="${ZANDREL_JOBS:-$(nproc)}"
 
+# The names hold on Debian 12 and 13 alike: libclang-rt-dev is the compiler runtime (libFuzzer and
+# the sanitizers) of the release's default clang.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
+
 BUILD_PACKAGES=(
     cmake ninja-build g++ ccache pkg-config gettext
     qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n liblnk-dev libgumbo-dev
@@ -12,7 +16,7 @@ BUILD_PACKAGES=(
 )
 TEST_PACKAGES=(
     googletest libgtest-dev libgmock-dev nodejs
-    xvfb xauth openbox xdotool xclip x11-utils imagemagick chromium
+    xvfb xauth openbox xdotool xclip x11-utils imagemagick chromium firefox-esr
     desktop-file-utils appstream clang-format "${FUZZ_PACKAGES[@]}"
     time libbenchmark-dev
 )
@@ -20,10 +24,6 @@ TEST_PACKAGES=(
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
-
-# The names hold on Debian 12 and 13 alike: libclang-rt-dev is the compiler runtime (libFuzzer and
-# the sanitizers) of the release's default clang.
-FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 # Installs the Debian packages that are missing; quick when all are there.
 ensure_packages() {

@@ -3,6 +3,7 @@
 // Run under xvfb-run (see CMakeLists.txt); DISPLAY names the server.
 #include "main/Coder.h"
 #include "main/ScriptTexts.h"
+#include "support/BrowserPage.h"
 #include "support/HarvesterCheck.h"
 #include "support/Printers.h"
 #include "support/TestEnv.h"
@@ -18,8 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-
-#include <unistd.h>
 
 namespace {
 
@@ -141,50 +140,6 @@ protected:
     QProcess FProgram;
 };
 
-QString BrowserDom(const QString& page, const QString& profile) {
-    QStringList args{"--headless",
-                     "--disable-gpu",
-                     "--disable-background-networking",
-                     "--disable-component-update",
-                     "--disable-sync",
-                     "--no-first-run",
-                     "--disable-quic",
-                     "--user-data-dir=" + profile,
-                     "--dump-dom",
-                     "file://" + page};
-    if (geteuid() == 0)
-        args.prepend(QStringLiteral("--no-sandbox"));
-    const ToolRun r = RunTool(QStringLiteral("/usr/bin/chromium"), args, 90000);
-    return r.exitCode == 0 ? r.out : QStringLiteral("(chromium failed: ") + r.err + QLatin1Char(')');
-}
-
-// After the fragments, a script lists what a mail client gets from each link: the part of its
-// URL before "?" percent-decoded, its fragment and its headers percent-decoded, each field
-// percent-encoded again so that the dumped page shows it unchanged; the first line counts images.
-const char* const LinkReport =
-    "<pre id=\"report\"></pre><script>\n"
-    "var lines = [document.images.length];\n"
-    "for (var i = 0; i < document.links.length; ++i) {\n"
-    "  var url = new URL(document.links[i].href);\n"
-    "  lines.push([decodeURIComponent(url.pathname), url.hash, decodeURIComponent(url.search)]\n"
-    "             .map(encodeURIComponent).join(' '));\n"
-    "}\n"
-    "document.getElementById('report').textContent = lines.join('\\n');\n"
-    "</script>";
-
-QStringList LinkReportLines(const QString& dom) {
-    const QString start = QStringLiteral("<pre id=\"report\">");
-    const qsizetype from = dom.indexOf(start);
-    if (from < 0)
-        return {};
-    const qsizetype to = dom.indexOf(QStringLiteral("</pre>"), from);
-    return dom.mid(from + start.size(), to - from - start.size()).split(QLatin1Char('\n'));
-}
-
-QString PercentDecoded(const QString& text) {
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toLatin1()));
-}
-
 } // namespace
 
 TEST_F(EndToEnd, TypedAddressBecomesAWorkingMailLinkInABrowser) {
@@ -230,7 +185,7 @@ TEST_F(EndToEnd, TypedAddressBecomesAWorkingMailLinkInABrowser) {
                           fragment + QStringLiteral("</body></html>"))
                              .toUtf8());
     EXPECT_EQ(HarvestAddresses(ReadFileBytes(page)), QStringList());
-    const QString dom = BrowserDom(page, FWork.filePath(QStringLiteral("profile")));
+    const QString dom = LoadedPageSource(Browser::Chromium, page, FWork.filePath(QStringLiteral("profile")));
     EXPECT_TRUE(dom.contains(QStringLiteral("<a href=\"mailto:anna@example.org\">Write to Anna</a>")))
         << "the browser showed:\n"
         << dom.toStdString() << "\nfor the fragment:\n"
@@ -246,59 +201,4 @@ TEST_F(EndToEnd, TypedAddressBecomesAWorkingMailLinkInABrowser) {
     EXPECT_TRUE(settings.contains(QStringLiteral("Hint=Write to Anna"))) << settings.toStdString();
     EXPECT_TRUE(settings.contains(FHome.filePath(".config/zandrel.ini") + QStringLiteral("=anna")))
         << settings.toStdString();
-}
-
-// Fragments made by the coder, loaded with "decode.js" in the browser: each address reaches the
-// mail client exactly, the headers of a base address survive, and no address puts markup into
-// the page.
-TEST(BrowserLink, EveryAddressReachesTheMailClientExactly) {
-    if (!QFileInfo::exists(QStringLiteral("/usr/bin/chromium")))
-        GTEST_SKIP() << "Chromium is not installed";
-    struct Link {
-        QString address, to, headers;
-    };
-    const QList<Link> links = {
-        {QStringLiteral("\"john doe\"@example.com"), {}, {}},
-        {QStringLiteral("\"><img src=x onerror=window.hit=1>\"@example.com"), {}, {}},
-        {QStringLiteral("user?subject=hi@example.com"), {}, {}},
-        {QStringLiteral("#user@example.com"), {}, {}},
-        {QStringLiteral("a%40b@example.com"), {}, {}},
-        {QStringLiteral("a&copy@example.com"), {}, {}},
-        {QStringLiteral("a\tb\r\nc@example.com"), {}, {}},
-        {QString::fromUtf8("\xD0\xBF\xD0\xBE\xD1\x87\xD1\x82\xD0\xB0\xF0\x9F\x98\x80@b\xC3\xBC"
-                           "cher.example"),
-         {},
-         {}},
-        {QStringLiteral("info@example.com?subject=Hello there&body=50%25 off"), QStringLiteral("info@example.com"),
-         QStringLiteral("?subject=Hello there&body=50% off")},
-    };
-    ScopedTestHome home;
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    QString body;
-    QRandomGenerator generator(5);
-    for (const Link& link : links)
-        body += AddressFragment(QStringLiteral("Mail"), CodeAddress(link.address, DrawKey(generator)));
-    WriteFileBytes(work.filePath(QStringLiteral("decode.js")), DecoderFileText().toLatin1());
-    const QString page = work.filePath(QStringLiteral("page.html"));
-    WriteFileBytes(page, (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">") + ScriptTagText() +
-                          QStringLiteral("</head><body>") + body + QLatin1String(LinkReport) +
-                          QStringLiteral("</body></html>"))
-                             .toUtf8());
-    for (const QString& file : {page, work.filePath(QStringLiteral("decode.js"))})
-        EXPECT_EQ(HarvestAddresses(ReadFileBytes(file)), QStringList()) << file.toStdString();
-
-    const QString dom = BrowserDom(page, work.filePath(QStringLiteral("profile")));
-    const QStringList lines = LinkReportLines(dom);
-    ASSERT_EQ(lines.size(), links.size() + 1) << dom.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("0")) << "an address put an image into the page";
-    for (qsizetype i = 0; i < links.size(); ++i) {
-        const Link& link = links[i];
-        const QStringList fields = lines[i + 1].split(QLatin1Char(' '));
-        ASSERT_EQ(fields.size(), 3) << lines[i + 1].toStdString();
-        SCOPED_TRACE(link.address.toStdString());
-        EXPECT_EQ(PercentDecoded(fields[0]), link.to.isEmpty() ? link.address : link.to);
-        EXPECT_EQ(PercentDecoded(fields[1]), QString());
-        EXPECT_EQ(PercentDecoded(fields[2]), link.headers);
-    }
 }

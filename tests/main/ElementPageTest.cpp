@@ -1,8 +1,10 @@
-// Pages with element fragments and "zandrel.js", loaded in headless Chromium: the links and the
-// address texts are decoded in every kind of page, and a visitor without JavaScript sees the
-// content and the fallback.
+// Pages with element fragments and "zandrel.js", loaded in headless Chromium and Firefox: the
+// links and the address texts are decoded in every kind of page, and a visitor without JavaScript
+// sees the content and the fallback.
 #include "main/Coder.h"
 #include "main/ScriptTexts.h"
+#include "support/AddressTable.h"
+#include "support/BrowserPage.h"
 #include "support/HarvesterCheck.h"
 #include "support/Printers.h"
 #include "support/TestEnv.h"
@@ -13,30 +15,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <unistd.h>
-
 namespace {
 
-const QString Chromium = QStringLiteral("/usr/bin/chromium");
-
-// Addresses that a mail client and the page's text get exactly, whether or not the coding
-// percent-encodes what a mail link cannot carry as it stands.
-const QStringList Addresses = {
-    QStringLiteral("info@example.com"),
-    QStringLiteral("\"john doe\"@example.com"),
-    QStringLiteral("\"><img src=x onerror=alert(1)>\"@example.com"),
-    QStringLiteral("a&copy@example.com"),
-    QStringLiteral("#user@example.com"),
-    QStringLiteral("tab\there@example.com"),
-    QStringLiteral("info@m\u00FCller.de"),
-    QStringLiteral("\u0438\u0432\u0430\u043D@\u043F\u0440\u0438\u043C\u0435\u0440.\u0440\u0444"),
-    QString::fromUtf8("smile\xF0\x9F\x98\x80@example.org"),
-};
+const QStringList Addresses = AddressTable();
 
 enum class Kind { Html, Xhtml };
 
@@ -107,37 +92,6 @@ QByteArray LaterScript() {
            html + "[0];\n}, 200); });\n";
 }
 
-QString BrowserDom(const QString& file, const QString& profile, bool scriptsOn) {
-    QStringList args{"--headless",
-                     "--disable-gpu",
-                     "--no-first-run",
-                     "--disable-background-networking",
-                     "--disable-component-update",
-                     "--disable-sync",
-                     "--user-data-dir=" + profile,
-                     "--virtual-time-budget=5000",
-                     "--dump-dom",
-                     "file://" + file};
-    // JavaScript off as a visitor turns it off, in the profile's settings: with
-    // --blink-settings=scriptEnabled=false the browser cannot dump the page either.
-    if (!scriptsOn) {
-        QDir().mkpath(profile + "/Default");
-        WriteFileBytes(profile + "/Default/Preferences",
-                       R"({"profile": {"default_content_setting_values": {"javascript": 2}}})");
-    }
-    if (geteuid() == 0)
-        args.prepend(QStringLiteral("--no-sandbox"));
-    QProcess process;
-    process.start(Chromium, args);
-    if (!process.waitForFinished(90000)) {
-        process.kill();
-        process.waitForFinished();
-        return QStringLiteral("(chromium did not finish)");
-    }
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    return process.exitCode() == 0 ? out : QStringLiteral("(chromium failed: ") + process.readAllStandardError() + ')';
-}
-
 // The text of a serialised attribute value or text node.
 QString Unescaped(QString text) {
     static const QRegularExpression numeric(QStringLiteral("&#(x?)([0-9a-fA-F]+);"));
@@ -174,9 +128,13 @@ void ExpectNothingHarvested(const QTemporaryDir& dir) {
         EXPECT_EQ(HarvestAddresses(ReadFileBytes(dir.filePath(name))), QStringList()) << name.toStdString();
 }
 
+// Once the fragments are there and decoded; or, for a page that fails, after a while.
+const QString Decoded = QStringLiteral("document.getElementById('end') && document.getElementById('box').firstChild && "
+                                       "!document.querySelector('[data-zandrel], [data-zandrel-text]')");
+
 // The page after its scripts ran, with "zandrel.js" beside it; its files are checked for
 // addresses that a harvester would find.
-QString LoadedDom(const Page& page) {
+QString LoadedDom(Browser browser, const Page& page) {
     QTemporaryDir dir;
     if (!dir.isValid())
         return QStringLiteral("(no temporary folder)");
@@ -185,20 +143,24 @@ QString LoadedDom(const Page& page) {
     WriteFileBytes(dir.filePath("zandrel.js"), ElementDecoderFileText().toLatin1());
     WriteFileBytes(dir.filePath("later.js"), LaterScript());
     ExpectNothingHarvested(dir);
-    return BrowserDom(file, dir.filePath("profile"), page.scriptsOn);
+    PageLoad load;
+    load.scriptsOn = page.scriptsOn;
+    if (page.scriptsOn)
+        load.readyWhen = Decoded;
+    return LoadedPageSource(browser, file, dir.filePath("profile"), load);
 }
 
 void PrintTo(const Page& page, std::ostream* out) {
     *out << page.name;
 }
 
-class ElementPage : public testing::TestWithParam<Page> {};
+class ElementPage : public testing::TestWithParam<std::tuple<Browser, Page>> {};
 
 TEST_P(ElementPage, DecodesEveryLinkAndAddressText) {
-    if (!QFileInfo::exists(Chromium))
-        GTEST_SKIP() << "Chromium is not installed";
-    const Page& page = GetParam();
-    const QString dom = LoadedDom(page);
+    const auto& [browser, page] = GetParam();
+    if (BrowserProgram(browser).isEmpty())
+        GTEST_SKIP() << BrowserName(browser) << " is not installed";
+    const QString dom = LoadedDom(browser, page);
     ASSERT_TRUE(dom.contains(QLatin1String("<p id=\"end\">end</p>"))) << dom.toStdString();
     const QString body = dom.mid(dom.indexOf(QLatin1String("<body")));
     EXPECT_FALSE(body.contains(QLatin1String("data-zandrel"))) << dom.toStdString();
@@ -225,13 +187,20 @@ TEST_P(ElementPage, DecodesEveryLinkAndAddressText) {
         << dom.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, ElementPage, testing::ValuesIn(Pages()),
-                         [](const testing::TestParamInfo<Page>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, ElementPage,
+                         testing::Combine(testing::ValuesIn(AllBrowsers()), testing::ValuesIn(Pages())),
+                         [](const testing::TestParamInfo<std::tuple<Browser, Page>>& info) {
+                             return std::string(BrowserName(std::get<0>(info.param))) + '_' +
+                                    std::get<1>(info.param).name;
+                         });
 
-TEST(ElementPageWithoutJavaScript, ShowsTheContentAsTextAndTheFallbackWithoutAnyLink) {
-    if (!QFileInfo::exists(Chromium))
-        GTEST_SKIP() << "Chromium is not installed";
-    const QString dom = LoadedDom({"JavaScriptOff", Kind::Html, Defer, {}, false});
+class ElementPageWithoutJavaScript : public testing::TestWithParam<Browser> {};
+
+TEST_P(ElementPageWithoutJavaScript, ShowsTheContentAsTextAndTheFallbackWithoutAnyLink) {
+    const Browser browser = GetParam();
+    if (BrowserProgram(browser).isEmpty())
+        GTEST_SKIP() << BrowserName(browser) << " is not installed";
+    const QString dom = LoadedDom(browser, {"JavaScriptOff", Kind::Html, Defer, {}, false});
     ASSERT_TRUE(dom.contains(QLatin1String("<p id=\"end\">end</p>"))) << dom.toStdString();
     EXPECT_FALSE(dom.contains(QLatin1String("href"))) << dom.toStdString();
     EXPECT_FALSE(dom.contains(QLatin1Char('@'))) << dom.toStdString();
@@ -242,5 +211,8 @@ TEST(ElementPageWithoutJavaScript, ShowsTheContentAsTextAndTheFallbackWithoutAny
     EXPECT_TRUE(dom.contains(QLatin1String(">Write to <b>us</b></a>"))) << dom.toStdString();
     EXPECT_TRUE(dom.contains(QLatin1String("><img src=\"mail.gif\""))) << dom.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Browsers, ElementPageWithoutJavaScript, testing::ValuesIn(AllBrowsers()),
+                         [](const testing::TestParamInfo<Browser>& info) { return BrowserName(info.param); });
 
 } // namespace
