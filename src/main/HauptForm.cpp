@@ -27,7 +27,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -80,6 +82,13 @@ QPushButton* NewPictureButton(QWidget* parent, const char* text, const QString& 
     return button;
 }
 
+// A click on a tab gives the focus to the tabs before the page changes. Otherwise the focus, on
+// the page that goes, moves along the chain to the next field it finds on its way, whose text then
+// goes into its history as if the user had left it, or to a button that Space then presses.
+void TakeFocusOnClick(QTabWidget* pages) {
+    pages->tabBar()->setFocusPolicy(Qt::StrongFocus);
+}
+
 } // namespace
 
 THauptForm::THauptForm(QWidget* parent)
@@ -122,6 +131,7 @@ void THauptForm::CreateControls() {
     pcMain->addTab(tsScript, QStringLiteral("Copy script"));
     pcMain->addTab(tsHelp, QStringLiteral("Manual"));
     pcMain->setCurrentWidget(tsCode);
+    TakeFocusOnClick(pcMain);
 
     btInfo = NewPictureButton(this, "", QStringLiteral("info"), QRect(270, 224, 31, 31));
     btEnde = NewPictureButton(this, "", QStringLiteral("power"), QRect(303, 224, 32, 31));
@@ -142,6 +152,7 @@ void THauptForm::CreateCodePage() {
     pcHinweis->addTab(tsText, QStringLiteral("Description"));
     pcHinweis->addTab(tsImage, QStringLiteral("Icon"));
     pcHinweis->setCurrentWidget(tsText);
+    TakeFocusOnClick(pcHinweis);
 
     hcHinweis = NewHistoryCombo(tsText, QRect(5, 10, 286, 21));
     Label3 = NewLabel(tsImage, "relative path:", 5, 3);
@@ -168,6 +179,10 @@ void THauptForm::CreateScriptPage() {
     btDir->setIcon(FormPicture(QStringLiteral("foldertree")));
     btDir->setIconSize(QSize(20, 20));
     btDir->setGeometry(285, 20, 26, 26);
+    // The button takes no focus, so that Tab passes it by; the keyboard reaches it by its shortcut,
+    // which works while this page shows.
+    auto* browse = new QShortcut(BrowseShortcut, tsScript);
+    connect(browse, &QShortcut::activated, btDir, &QAbstractButton::click);
 
     btnWSkript = NewPictureButton(tsScript, "Save script as file \"Decode.js\"", QStringLiteral("floppy"),
                                   QRect(10, 50, 301, 31));

@@ -19,6 +19,9 @@ class TShellDirDialog;
 // The program's one directory dialog, created hidden at start-up; the Browse button uses it.
 extern TShellDirDialog* ShellDirDialog;
 
+// Presses the script page's Browse button while that page shows.
+inline constexpr int BrowseShortcut = Qt::ALT | Qt::Key_B;
+
 // The main window: the coding page, the script page and the manual, with the information and
 // end buttons below. Creation reads the settings; destruction writes them.
 class THauptForm : public QWidget {

@@ -69,6 +69,27 @@ int FragmentKey(const QString& fragment) {
     return fragment.mid(start, fragment.indexOf(QLatin1Char(':'), start) - start).toInt();
 }
 
+// Records which of the watched widgets ever got the focus.
+class FocusRecorder : public QObject {
+public:
+    explicit FocusRecorder(const QList<QWidget*>& widgets) {
+        for (QWidget* widget : widgets)
+            widget->installEventFilter(this);
+    }
+    QList<QObject*> focused;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn)
+            focused += watched;
+        return false;
+    }
+};
+
+void ClickTab(QTabWidget* pages, int index) {
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(index).center());
+}
+
 } // namespace
 
 using HauptFormTest = FormFixture;
@@ -345,4 +366,55 @@ TEST_F(HauptFormTest, BrowseStartsAtTheNearestExistingDirectoryAndTakesTheChosen
     QTest::mouseClick(form->btDir, Qt::LeftButton);
     EXPECT_EQ(form->hcDir->currentText(), workPath(QStringLiteral("site/")));
     ShellDirDialog = nullptr;
+}
+
+TEST_F(HauptFormTest, AltBOpensTheDirectoryDialogWhileTheScriptPageShowsWithoutChangingTheTabOrder) {
+    auto form = OpenForm();
+    TShellDirDialog dialog;
+    ShellDirDialog = &dialog;
+    int shown = 0;
+    const auto countShowing = [&] {
+        WhenModal([&dialog](QWidget* window) { return window == &dialog; },
+                  [&dialog, &shown](QWidget*) {
+                      ++shown;
+                      dialog.reject();
+                  });
+    };
+
+    countShowing(); // a showing now would be answered, and counted
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(shown, 0) << "the coding page shows: the shortcut is not for it";
+
+    ClickTab(form->pcMain, 1);
+    const QList<QWidget*> focuses{form->pcMain->tabBar(), form->hcDir, form->btnWSkript};
+    for (QWidget* focus : focuses) {
+        if (focus != focuses.first())
+            countShowing();
+        QApplication::setActiveWindow(form.get()); // back from the dialog
+        focus->setFocus();
+        shown = 0;
+        QTest::keyClick(focus, Qt::Key_B, Qt::AltModifier);
+        EXPECT_EQ(shown, 1) << FocusName(*form);
+    }
+    EXPECT_EQ(form->btDir->focusPolicy(), Qt::NoFocus);
+    ShellDirDialog = nullptr;
+}
+
+TEST_F(HauptFormTest, AClickOnATabGivesTheFocusToTheTabsAndPassesThroughNoField) {
+    auto form = OpenForm();
+    form->hcName->setEditText(QStringLiteral("bert"));
+    FocusRecorder recorder({form->hcImage, form->udWidth, form->udHeight, form->hcName, form->btCopy, form->hcBaseMail,
+                            form->btnWSkript, form->btCopyScript, form->hcDir});
+
+    ClickTab(form->pcHinweis, 1);
+    EXPECT_EQ(form->pcHinweis->currentWidget(), form->tsImage);
+    EXPECT_TRUE(form->pcHinweis->tabBar()->hasFocus()) << FocusName(*form);
+    EXPECT_EQ(form->hcName->count(), 0) << "the name part went into its history without being typed";
+
+    ClickTab(form->pcMain, 1);
+    EXPECT_EQ(form->pcMain->currentWidget(), form->tsScript);
+    EXPECT_TRUE(form->pcMain->tabBar()->hasFocus()) << FocusName(*form);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_FALSE(QFileInfo::exists(workPath(QStringLiteral("decode.js"))));
+    EXPECT_TRUE(recorder.focused.isEmpty());
 }
