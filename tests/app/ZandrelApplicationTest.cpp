@@ -14,14 +14,30 @@
 
 namespace {
 
+ZandrelApplication* TheApp = nullptr;
+
+// The application goes before the process ends, while the per-thread caches it leaves (fonts)
+// can still be freed: as a function's static it would go after them, and their memory leaks.
+class AppEnvironment : public testing::Environment {
+public:
+    void TearDown() override {
+        delete TheApp;
+        TheApp = nullptr;
+    }
+};
+
+[[maybe_unused]] testing::Environment* const Environment = testing::AddGlobalTestEnvironment(new AppEnvironment);
+
 ZandrelApplication& App() {
     static int argc = 1;
     static char name[] = "ZandrelApplicationTest";
     static char* argv[] = {name, nullptr};
-    static ZandrelApplication app(argc, argv);
-    // No window of its own here: closing an error box must not end the loop.
-    app.setQuitOnLastWindowClosed(false);
-    return app;
+    if (!TheApp) {
+        TheApp = new ZandrelApplication(argc, argv);
+        // No window of its own here: closing an error box must not end the loop.
+        TheApp->setQuitOnLastWindowClosed(false);
+    }
+    return *TheApp;
 }
 
 // Throws from its event handler what the test asks for.
