@@ -204,24 +204,34 @@ TEST_F(FolderCommandsTest, DeleteToTheTrashReportsTheFolder) {
     EXPECT_TRUE(QFileInfo::exists(FHome.filePath(".local/share/Trash/files/victim/page.html")));
 }
 
-TEST_F(FolderCommandsTest, TrashRefusesAFolderHoldingAMountPointAndNamesIt) {
-    const QString victim = Make("site/victim");
+// Either way of deleting leaves a mounted folder's data alone and names the mount point; the trash
+// takes nothing at all.
+TEST_F(FolderCommandsTest, DeletingAFolderHoldingAMountPointNamesItAndKeepsItsData) {
     const QString data = Make("data");
     WriteFileBytes(data + "/precious", "x");
-    const QString mountPoint = Make("site/victim/inner/mnt");
-    BindMount mount(data, mountPoint);
-    if (!mount.mounted())
-        GTEST_SKIP() << mount.skipReason().toStdString();
-    QString message;
-    Run(victim, [&](TShellDirDialog& d) {
-        AnswerDelete(d, "To recycle bin", message);
-        d.itmDelete->trigger();
-    });
-    EXPECT_TRUE(message.contains("Error deleting directory:\n" + victim +
-                                 "!\nMounted folders are never moved to the recycle bin:\n" + mountPoint))
-        << message.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(mountPoint + "/precious"));
-    EXPECT_FALSE(QFileInfo::exists(FHome.filePath(".local/share/Trash/files/victim")));
+    const std::pair<QString, QString> ways[] = {
+        {"To recycle bin", "Mounted folders are never moved to the recycle bin:"},
+        {"Definitely", "Mounted folders inside are left as they are:"},
+    };
+    for (const auto& [button, reason] : ways) {
+        SCOPED_TRACE(button.toStdString());
+        const QString victim = Make("site/victim");
+        WriteFileBytes(victim + "/page.html", "x");
+        const QString mountPoint = Make("site/victim/inner/mnt");
+        BindMount mount(data, mountPoint);
+        if (!mount.mounted())
+            GTEST_SKIP() << mount.skipReason().toStdString();
+        QString message;
+        Run(victim, [&](TShellDirDialog& d) {
+            AnswerDelete(d, button, message);
+            d.itmDelete->trigger();
+        });
+        EXPECT_TRUE(message.contains("Error deleting directory:\n" + victim + "!\n" + reason + "\n" + mountPoint))
+            << message.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(mountPoint + "/precious"));
+        EXPECT_FALSE(QFileInfo::exists(FHome.filePath(".local/share/Trash/files/victim")));
+        EXPECT_EQ(QFileInfo::exists(victim + "/page.html"), button == "To recycle bin");
+    }
 }
 
 TEST_F(FolderCommandsTest, UpdateShowsFoldersMadeBehindTheDialogsBack) {
