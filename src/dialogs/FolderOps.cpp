@@ -4,9 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "dialogs/DialogsText.h"
+#include "util/MountPoints.h"
 #include "util/PathUtils.h"
+#include "util/StringUtils.h"
+#include "util/SystemError.h"
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,19 +33,6 @@ void MakeDirectoryWritable(const QString& path) {
         ::chmod(QFile::encodeName(path).constData(), (st.st_mode & 07777) | S_IRWXU);
 }
 
-// A mount point (a bind mount included) is like a link: it leads elsewhere, and its contents are
-// not ours to delete. Without the kernel's mount-root flag, a change of device tells.
-bool IsMountPoint(const QString& path, const QString& parent) {
-#ifdef STATX_ATTR_MOUNT_ROOT
-    struct statx stx;
-    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &stx) == 0 &&
-        (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
-        return (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-#endif
-    struct stat st, parentSt;
-    return LStat(path, st) && LStat(parent, parentSt) && S_ISDIR(st.st_mode) && st.st_dev != parentSt.st_dev;
-}
-
 bool RemoveLinkEntry(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     return ::unlink(name.constData()) == 0 || ::rmdir(name.constData()) == 0;
@@ -53,9 +46,6 @@ bool RemoveFileEntry(const QString& path) {
 void MakeDirectoryWritable(const QString& path) {
     QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner | QFile::ReadOwner | QFile::ExeOwner);
 }
-bool IsMountPoint(const QString&, const QString&) {
-    return false;
-}
 bool RemoveLinkEntry(const QString& path) {
     return QFile::remove(path) || QDir().rmdir(path);
 }
@@ -65,8 +55,10 @@ bool RemoveFileEntry(const QString& path) {
 }
 #endif
 
-bool IsLinkOrMount(const QFileInfo& entry, const QString& parent) {
-    return entry.isSymLink() || entry.isJunction() || IsMountPoint(entry.filePath(), parent);
+// A mount point (a bind mount included) is like a link: it leads elsewhere, and its contents are
+// not ours to delete.
+bool IsLinkOrMount(const QFileInfo& entry) {
+    return entry.isSymLink() || entry.isJunction() || IsMountPoint(entry.filePath());
 }
 
 void Count(bool ok, unsigned& success, unsigned& failures) {
@@ -101,7 +93,7 @@ void DeleteDirectoryTree(const QString& base, const QString& sub, bool deleteBas
     for (const QFileInfo& entry : entries) {
         if (!IsValidEntryName(entry.fileName()) || !entry.isDir())
             continue;
-        if (IsLinkOrMount(entry, dir))
+        if (IsLinkOrMount(entry))
             Count(RemoveLinkEntry(entry.filePath()), dirs, failures);
         else
             DeleteDirectoryTree(base, DirectoryWithDelimiter(sub) + entry.fileName(), deleteBase, dirs, files,
@@ -123,6 +115,90 @@ void DeleteDirectoryTree(const QString& base, const QString& sub, bool deleteBas
         Count(QDir().rmdir(dir), dirs, failures);
 }
 
-bool CreateDirectoryWithParents(const QString& path) {
-    return !path.isEmpty() && QDir().mkpath(path);
+namespace {
+
+QString NameReason(const QStringList& parts) {
+    if (parts.isEmpty())
+        return Tr("The name is empty");
+    for (const QString& part : parts) {
+        if (part.trimmed().isEmpty())
+            return Tr("The name or one of its parts is blank");
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return Tr("The name must not hold the parts \".\" and \"..\"");
+    }
+    return QString();
+}
+
+#ifdef Q_OS_UNIX
+long NameMax(const QByteArray& folder) {
+    const long max = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    return max > 0 ? max : NAME_MAX;
+}
+
+bool TooLong(const QByteArray& parent, const QStringList& parts) {
+    qsizetype total = parent.size();
+    for (const QString& part : parts) {
+        const qsizetype size = QFile::encodeName(part).size();
+        if (size > NameMax(parent))
+            return true;
+        total += 1 + size;
+    }
+    return total >= PATH_MAX;
+}
+
+bool IsLinkAt(int folder, const QByteArray& name) {
+    struct stat st;
+    return ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Level by level from the parent, each level opened without following a link, so that nothing
+// is made outside it.
+QString MakeLevels(const QByteArray& parent, const QStringList& parts) {
+    int fd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return SystemErrorText(errno);
+    for (const QString& part : parts) {
+        const QByteArray name = QFile::encodeName(part);
+        if (::mkdirat(fd, name.constData(), 0777) != 0 && errno != EEXIST) {
+            const int error = errno;
+            ::close(fd);
+            return SystemErrorText(error);
+        }
+        const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        const bool link = next < 0 && IsLinkAt(fd, name);
+        ::close(fd);
+        if (next < 0)
+            return link ? SafeFormat(Tr("\"%s\" is a symbolic link"), {part}) : SystemErrorText(error);
+        fd = next;
+    }
+    ::close(fd);
+    return QString();
+}
+#endif
+
+} // namespace
+
+TNewFolderResult CreateSubfolder(const QString& parent, const QString& name) {
+    TNewFolderResult result{DirectoryWithDelimiter(parent) + name, QString()};
+    if (parent.isEmpty() || !IsRootedPath(parent)) {
+        result.reason = Tr("No folder is selected");
+        return result;
+    }
+    if (result.path.contains(QChar(0))) {
+        result.reason = Tr("The name holds a NUL character");
+        return result;
+    }
+    const QStringList parts = name.split(PathDelimiter(), Qt::SkipEmptyParts);
+    result.reason = NameReason(parts);
+    if (!result.reason.isEmpty())
+        return result;
+#ifdef Q_OS_UNIX
+    const QByteArray encodedParent = QFile::encodeName(parent);
+    result.reason = TooLong(encodedParent, parts) ? SystemErrorText(ENAMETOOLONG) : MakeLevels(encodedParent, parts);
+#else
+    if (!QDir().mkpath(result.path))
+        result.reason = Tr("The folder could not be made");
+#endif
+    return result;
 }

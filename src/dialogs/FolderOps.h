@@ -11,5 +11,17 @@
 void DeleteDirectoryTree(const QString& base, const QString& sub, bool deleteBase, unsigned& dirs, unsigned& files,
                          unsigned& failures);
 
-// Creates the directory with every missing parent; true also when it existed already.
-bool CreateDirectoryWithParents(const QString& path);
+// What became of making a folder: the full path that was asked for (the parent, one delimiter and
+// the name as typed) and, when it failed, why, in the user's language.
+struct TNewFolderResult {
+    QString path;
+    QString reason; // empty on success
+    bool ok() const { return reason.isEmpty(); }
+};
+
+// Makes the folder that name gives below parent, an absolute path, with every missing level; a
+// name may hold delimiters, and a folder that exists already is fine. The new folder always lies
+// below parent: the name is refused when it is empty or blank, holds a "." or ".." part or a part
+// that is blank, holds a NUL, or is longer than the file system allows; an existing symbolic link
+// in the name is not followed. A failure leaves the levels made before it.
+TNewFolderResult CreateSubfolder(const QString& parent, const QString& name);

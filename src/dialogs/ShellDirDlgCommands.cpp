@@ -10,30 +10,77 @@
 #include "dialogs/SelectDlg.h"
 #include "dialogs/ShellFolders.h"
 #include "dialogs/ShellTreeView.h"
+#include "util/MountPoints.h"
 #include "util/PathUtils.h"
 #include "util/StringUtils.h"
+#include "util/SystemError.h"
 #include "util/WinShell.h"
 
 namespace {
 
 enum { DeleteForGood = 0, DeleteToTrash = 1 };
 
+// Mount points shown in a message; more would push the box off the screen.
+constexpr int ShownMountPoints = 10;
+
+// Why a deletion left mounted folders alone: a caption and one line for each.
+QString MountPointLines(const QString& caption, const QStringList& mountPoints) {
+    QStringList lines{caption};
+    lines += mountPoints.mid(0, ShownMountPoints);
+    if (mountPoints.size() > ShownMountPoints)
+        lines << QStringLiteral("…");
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// Deletes the folder for good; empty when it went, else why not.
+QString DeleteForGoodReason(const QString& path) {
+    const QStringList mountPoints = MountPointsBelow(path);
+    unsigned dirs = 0, files = 0, failures = 0;
+    DeleteDirectoryTree(path, QString(), true, dirs, files, failures);
+    if (failures == 0) {
+        InfoBox(SafeFormat(Tr("%u directories with %u files deleted!"), {dirs, files}));
+        return QString();
+    }
+    if (!mountPoints.isEmpty())
+        return MountPointLines(Tr("Mounted folders inside are left as they are:"), mountPoints);
+    return SafeFormat(Tr("%u entries could not be removed"), {failures});
+}
+
+// Moves the folder into the trash; empty when it went, else why not.
+QString DeleteToTrashReason(const QString& path) {
+    const QStringList mountPoints = MountPointsBelow(path);
+    if (!mountPoints.isEmpty())
+        return MountPointLines(Tr("Mounted folders are never moved to the recycle bin:"), mountPoints);
+    const int result = FileOperationDelete(DirectoryWithDelimiter(path), true, false);
+    if (result != 0)
+        return SystemErrorText(result);
+    InfoBox(SafeFormat(Tr("%s moved to Recycle Bin!"), {path}));
+    return QString();
+}
+
 } // namespace
 
 void TShellDirDialog::spbNewClick() {
     const QString current = ShellTreeView->Path();
+    if (current.isEmpty()) {
+        // Nowhere to make it: a folder is only ever made inside the tree shown.
+        ShowInfoBox(DefaultDialogPos, Tr("Create new folder"),
+                    Tr("Select the folder in which the new folder is to be made."), dmActiveForm);
+        ShellTreeView->setFocus();
+        return;
+    }
     bool confirmed = false;
     const QString name =
         QInputDialog::getText(this, current, Tr("New subdirectory:"), QLineEdit::Normal, QString(), &confirmed);
     if (confirmed) {
-        const QString full = DirectoryWithDelimiter(current) + name;
-        if (CreateDirectoryWithParents(full)) {
+        const TNewFolderResult made = CreateSubfolder(current, name);
+        if (made.ok()) {
             SetRoot(RootMyComputer, spbComputer);
             // The folder is made; a tree that cannot select it keeps what it shows.
-            ShellTreeView->TrySetPath(full);
+            ShellTreeView->TrySetPath(made.path);
             ShellTreeView->ScrollSelectedIntoView();
         } else {
-            ErrorBox(MessageLines({Tr("Could not create directory:"), full + u'!'}));
+            ErrorBox(MessageLines({Tr("Could not create directory:"), made.path + u'!', made.reason}));
         }
     }
     ShellTreeView->setFocus();
@@ -47,20 +94,13 @@ void TShellDirDialog::itmDeleteClick() {
     if (choice < 0)
         return;
     spbUpClick();
-    bool failed = false;
-    if ((choice & 0xFF) == DeleteForGood) {
-        unsigned dirs = 0, files = 0, failures = 0;
-        DeleteDirectoryTree(path, QString(), true, dirs, files, failures);
-        failed = failures > 0;
-        if (!failed)
-            InfoBox(SafeFormat(Tr("%u directories with %u files deleted!"), {dirs, files}));
-    } else if ((choice & 0xFF) == DeleteToTrash) {
-        failed = FileOperationDelete(DirectoryWithDelimiter(path), true, false) != 0;
-        if (!failed)
-            InfoBox(SafeFormat(Tr("%s moved to Recycle Bin!"), {path}));
-    }
-    if (failed)
-        ErrorBox(MessageLines({Tr("Error deleting directory:"), path + u'!'}));
+    QString reason;
+    if ((choice & 0xFF) == DeleteForGood)
+        reason = DeleteForGoodReason(path);
+    else if ((choice & 0xFF) == DeleteToTrash)
+        reason = DeleteToTrashReason(path);
+    if (!reason.isEmpty())
+        ErrorBox(MessageLines({Tr("Error deleting directory:"), path + u'!', reason}));
     itmUpdateClick();
 }
 

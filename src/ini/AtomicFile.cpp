@@ -2,6 +2,7 @@
 
 #include "i18n/Translation.h"
 #include "util/Errors.h"
+#include "util/SystemError.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -19,7 +20,7 @@ AtomicFileCalls& Calls() {
 }
 
 [[noreturn]] void Fail(int error) {
-    throw ZandrelError(qt_error_string(error));
+    throw ZandrelError(SystemErrorText(error));
 }
 
 void Check(int result) {
@@ -204,6 +205,18 @@ void SyncFolder(const QByteArray& folder) {
         Fail(error);
 }
 
+void ReplaceFile(const QByteArray& target, const std::optional<struct stat>& old,
+                 const std::vector<QByteArrayView>& pieces) {
+    TemporaryFile file(target);
+    for (const QByteArrayView piece : pieces)
+        WriteAll(file.fd(), piece);
+    TakeOverModeAndOwner(file.fd(), old);
+    Check(Calls().syncFile(file.fd()));
+    file.close();
+    file.renameOver(target); // rename replaces the name itself: a link there is never followed
+    SyncFolder(FolderOf(target));
+}
+
 } // namespace
 
 AtomicFileCalls AtomicFileCalls::System() {
@@ -234,13 +247,12 @@ void WriteFileAtomically(const QString& fileName, const std::vector<QByteArrayVi
     if (fileName.isEmpty())
         Fail(ENOENT);
     const QByteArray target = FinalTarget(QFile::encodeName(fileName));
-    const std::optional<struct stat> old = ExistingFile(target);
-    TemporaryFile file(target);
-    for (const QByteArrayView piece : pieces)
-        WriteAll(file.fd(), piece);
-    TakeOverModeAndOwner(file.fd(), old);
-    Check(Calls().syncFile(file.fd()));
-    file.close();
-    file.renameOver(target);
-    SyncFolder(FolderOf(target));
+    ReplaceFile(target, ExistingFile(target), pieces);
+}
+
+void ReplaceFileAtomically(const QString& fileName, const std::optional<struct stat>& old,
+                           const std::vector<QByteArrayView>& pieces) {
+    if (fileName.isEmpty())
+        Fail(ENOENT);
+    ReplaceFile(QFile::encodeName(fileName), old, pieces);
 }

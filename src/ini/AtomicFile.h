@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -17,6 +19,12 @@
 void WriteFileAtomically(const QString& fileName, const QByteArray& bytes);
 // The same for content given in pieces, written one after the other.
 void WriteFileAtomically(const QString& fileName, const std::vector<QByteArrayView>& pieces);
+
+// The same steps for the very name given, with no link followed: whatever that name holds (a
+// symbolic link included) is replaced, so the caller checks it first. old is what the caller found
+// there and wants replaced, its mode and owner taken over; nothing for a new file.
+void ReplaceFileAtomically(const QString& fileName, const std::optional<struct stat>& old,
+                           const std::vector<QByteArrayView>& pieces);
 
 // The system calls of the steps above, one table for the process. Tests replace an entry to make
 // that step fail; everything else uses the defaults.

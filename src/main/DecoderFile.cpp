@@ -1,40 +1,38 @@
 #include "main/DecoderFile.h"
 
+#include "i18n/Translation.h"
+#include "ini/AtomicFile.h"
 #include "main/ScriptTexts.h"
+#include "util/Errors.h"
 #include "util/PathUtils.h"
+#include "util/SystemError.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-struct OpenedFile {
-    int fd = -1;
-    bool created = false;
-};
+QString LinkReason() {
+    return Translate(QStringLiteral("It is a symbolic link"));
+}
 
-// Opens the file for writing without truncating it, creating it when missing, and says whether
-// this call created it. O_NONBLOCK keeps a FIFO without a reader from hanging the window.
-OpenedFile OpenForWriting(const QByteArray& path) {
-    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, 0644);
-        if (fd >= 0)
-            return {fd, true};
-        if (errno != EEXIST)
-            return {};
-        fd = ::open(path.constData(), flags);
-        if (fd >= 0)
-            return {fd, false};
-        if (errno != ENOENT) // removed in between: try creating again
-            return {};
-    }
-    return {};
+QString NotRegularReason() {
+    return Translate(QStringLiteral("It is not a regular file"));
+}
+
+// Why a name that lstat or fstat describes cannot be replaced; empty for a regular file.
+QString KindReason(const struct stat& st) {
+    if (S_ISLNK(st.st_mode))
+        return LinkReason();
+    if (S_ISDIR(st.st_mode))
+        return SystemErrorText(EISDIR);
+    return S_ISREG(st.st_mode) ? QString() : NotRegularReason();
 }
 
 // Exclusive access: fails at once when another holder has a lock of either kind on the file.
@@ -53,47 +51,53 @@ bool LockExclusively(int fd) {
     return ::fcntl(fd, F_SETLK, &lock) == 0;
 }
 
-bool MakeBlocking(int fd) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    return flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
-}
-
-bool EmptyFile(int fd) {
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0)
-        return false;
-    return !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) == 0;
-}
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
+// The existing file, opened for writing (which it must allow) and locked for as long as it lives,
+// without following a link and without waiting on a pipe.
+class LockedOldFile {
+public:
+    ~LockedOldFile() {
+        if (FFd >= 0)
+            ::close(FFd);
     }
-    return true;
-}
 
-// Data written to a regular file can still be lost on the way to the disk (a full or remote file
-// system); fsync reports it. Files that cannot be synced (devices, pipes) say EINVAL.
-bool Flush(int fd) {
-    if (::fsync(fd) == 0)
-        return true;
-    return errno == EINVAL || errno == EROFS;
-}
+    // Empty when the name may be replaced; found() says whether a file is there.
+    QString open(const QByteArray& path) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            struct stat named = {};
+            if (::lstat(path.constData(), &named) != 0)
+                return errno == ENOENT ? QString() : SystemErrorText(errno);
+            if (const QString reason = KindReason(named); !reason.isEmpty())
+                return reason;
+            FFd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (FFd < 0)
+                return OpenReason(errno);
+            if (::fstat(FFd, &FStat) != 0)
+                return SystemErrorText(errno);
+            if (FStat.st_dev == named.st_dev && FStat.st_ino == named.st_ino) {
+                if (const QString reason = KindReason(FStat); !reason.isEmpty())
+                    return reason;
+                return LockExclusively(FFd) ? QString() : Translate(QStringLiteral("It is in use by another program"));
+            }
+            ::close(FFd); // swapped in between: look again
+            FFd = -1;
+        }
+        return SystemErrorText(EAGAIN);
+    }
 
-// Removes the name only while it still leads to the file that was opened.
-void RemoveIfSameFile(const QByteArray& path, const struct stat& opened) {
-    struct stat named = {};
-    if (::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
-        ::unlink(path.constData());
-}
+    std::optional<struct stat> found() const { return FFd >= 0 ? std::optional<struct stat>(FStat) : std::nullopt; }
+
+private:
+    static QString OpenReason(int error) {
+        if (error == ELOOP)
+            return LinkReason();
+        if (error == ENXIO) // a pipe without a reader, put there after the look
+            return NotRegularReason();
+        return SystemErrorText(error);
+    }
+
+    int FFd = -1;
+    struct stat FStat = {};
+};
 
 } // namespace
 
@@ -101,28 +105,28 @@ QString DecoderFileName(const QString& directoryText) {
     return DirectoryWithDelimiter(directoryText) + QStringLiteral("decode.js");
 }
 
-bool WriteDecoderFile(const QString& fileName) {
-    if (fileName.isEmpty())
-        return false;
-    const QByteArray path = QFile::encodeName(fileName);
-    const OpenedFile file = OpenForWriting(path);
-    if (file.fd < 0)
-        return false;
-    struct stat opened = {};
-    bool ok = ::fstat(file.fd, &opened) == 0;
-    bool touched = file.created; // a file whose content this call created or destroyed
-    if (ok && LockExclusively(file.fd) && MakeBlocking(file.fd)) {
-        touched = true;
-        ok = EmptyFile(file.fd) && WriteAll(file.fd, DecoderFileText().toLatin1()) && Flush(file.fd);
-    } else {
-        ok = false;
+TFileWriteResult WriteFileIntoFolder(const QString& folder, const QString& name, const QByteArray& bytes) {
+    TFileWriteResult result{DirectoryWithDelimiter(folder) + name, QString()};
+    if (name.isEmpty() || name.contains(PathDelimiter())) {
+        result.reason = SystemErrorText(EINVAL);
+        return result;
     }
-    if (!ok && touched)
-        RemoveIfSameFile(path, opened); // while the locks still hold
-    // A failing close can still report a lost write.
-    if (::close(file.fd) != 0 && ok) {
-        RemoveIfSameFile(path, opened);
-        ok = false;
+    if (result.fileName.contains(QChar(0))) {
+        result.reason = Translate(QStringLiteral("The name holds a NUL character"));
+        return result;
     }
-    return ok;
+    LockedOldFile old;
+    result.reason = old.open(QFile::encodeName(result.fileName));
+    if (!result.reason.isEmpty())
+        return result;
+    try {
+        ReplaceFileAtomically(result.fileName, old.found(), {QByteArrayView(bytes)});
+    } catch (const ZandrelError& error) {
+        result.reason = error.message();
+    }
+    return result;
+}
+
+TFileWriteResult WriteDecoderFile(const QString& directoryText) {
+    return WriteFileIntoFolder(directoryText, QStringLiteral("decode.js"), DecoderFileText().toLatin1());
 }

@@ -1,11 +1,26 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+// What became of writing a file: the full name that was tried and, when it failed, why, in the
+// user's language.
+struct TFileWriteResult {
+    QString fileName;
+    QString reason; // empty on success
+    bool ok() const { return reason.isEmpty(); }
+};
 
 // "decode.js" in the typed directory: the directory with one trailing delimiter (none when it is
 // empty), then the file name.
 QString DecoderFileName(const QString& directoryText);
 
-// Creates or empties the file with exclusive access and writes the decoder into it. False when the
-// file cannot be created or fully written; a failed write leaves no file behind.
-bool WriteDecoderFile(const QString& fileName);
+// Writes the bytes as the file name in the folder (the current directory when the folder is
+// empty). Only a regular file is replaced, and only when it can be opened for writing and nobody
+// else holds a lock on it; a symbolic link, a pipe, a device or a folder of that name is refused
+// and stays as it was. The bytes go into a new file beside it that takes the old file's mode and
+// is renamed over it, so a write that fails leaves the old file whole. The folder is not created.
+TFileWriteResult WriteFileIntoFolder(const QString& folder, const QString& name, const QByteArray& bytes);
+
+// The decoder as "decode.js" into the typed directory.
+TFileWriteResult WriteDecoderFile(const QString& directoryText);

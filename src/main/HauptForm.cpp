@@ -337,9 +337,11 @@ void THauptForm::btDirClick() {
 }
 
 void THauptForm::btnWSkriptClick() {
-    const QString fileName = DecoderFileName(hcDir->currentText());
-    if (!WriteDecoderFile(fileName))
-        ErrorBox(SafeFormat(Translate(QStringLiteral("Could not write file: \"%s\"!")), {fileName}));
+    const TFileWriteResult result = WriteDecoderFile(hcDir->currentText());
+    if (!result.ok())
+        ErrorBox(
+            MessageLines({SafeFormat(Translate(QStringLiteral("Could not write file: \"%s\"!")), {result.fileName}),
+                          result.reason}));
 }
 
 void THauptForm::btCopyScriptClick() {

@@ -13,6 +13,7 @@
 #undef LIBLNK_HAVE_BFIO
 #include <liblnk.h>
 
+#include "util/MountPoints.h"
 #include "util/PathUtils.h"
 
 namespace {
@@ -50,7 +51,10 @@ int MoveToTrash(const QString& path) {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dataHome.isEmpty() || !QDir().mkpath(dataHome))
         return EACCES;
-    return QFile::moveToTrash(path) ? 0 : EIO;
+    errno = 0;
+    if (QFile::moveToTrash(path))
+        return 0;
+    return errno != 0 ? errno : EIO;
 }
 
 int DeleteForGood(const QString& path, const QFileInfo& info) {
@@ -97,5 +101,8 @@ int FileOperationDelete(const QString& directory, bool allowUndo, bool /*silent*
     const QFileInfo info(path);
     if (!info.isSymLink() && !info.isDir())
         return info.exists() ? ENOTDIR : ENOENT;
+    // Neither the trash nor a recursive removal may take another file system's data along.
+    if (!info.isSymLink() && !MountPointsBelow(path).isEmpty())
+        return EBUSY;
     return allowUndo ? MoveToTrash(path) : DeleteForGood(path, info);
 }

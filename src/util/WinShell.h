@@ -17,8 +17,9 @@ QString SpecialFolderPath(int folder);
 QString ReadShellLink(const QString& fileName);
 
 // Moves a directory with everything in it into the user's trash (allowUndo) or deletes it.
-// A trailing delimiter is ignored; a link to a directory is removed itself. 0 on success, else an
-// errno code (ENOENT, ENOTDIR, EINVAL for an empty path or the root, EACCES when the data folder
-// cannot be made, EIO when it failed). Nothing
-// here asks or shows progress, so silent changes nothing.
+// A trailing delimiter is ignored; a link to a directory is removed itself. A directory that is or
+// holds a mount point (MountPointsBelow) is refused whole. 0 on success, else an errno code
+// (ENOENT, ENOTDIR, EINVAL for an empty path or the root, EBUSY for a mount point, EACCES when the
+// data folder cannot be made, the system's code or EIO when the move failed). Nothing here asks or
+// shows progress, so silent changes nothing.
 int FileOperationDelete(const QString& directory, bool allowUndo, bool silent);

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -6,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/FolderOps.h"
+#include "support/Printers.h"
 #include "support/TestEnv.h"
+#include "util/SystemError.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -250,15 +254,96 @@ TEST_F(DeleteTreeTest, OwnerWithoutWritePermissionStillDeletes) {
     EXPECT_FALSE(Exists("base"));
 }
 
-TEST(CreateDirectoryWithParentsTest, CreatesEveryLevelAndAcceptsExisting) {
-    QTemporaryDir temp;
-    const QString nested = temp.filePath("a/b/c");
-    EXPECT_TRUE(CreateDirectoryWithParents(nested));
-    EXPECT_TRUE(QFileInfo(nested).isDir());
-    EXPECT_TRUE(CreateDirectoryWithParents(nested));
-    WriteFileBytes(temp.filePath("file"), "x");
-    EXPECT_FALSE(CreateDirectoryWithParents(temp.filePath("file/sub")));
-    EXPECT_FALSE(CreateDirectoryWithParents(QString()));
+class CreateSubfolderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(Parent())); }
+    QString Parent() const { return FTemp.filePath("top/parent"); }
+    // Every entry below the temporary folder, so that a folder made in the wrong place shows.
+    QStringList Everything() const {
+        QStringList all;
+        for (QDirIterator it(FTemp.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            all << it.next().mid(FTemp.path().size());
+        all.sort();
+        return all;
+    }
+
+    QTemporaryDir FTemp;
+};
+
+TEST_F(CreateSubfolderTest, MakesEveryLevelBelowTheParentAndTakesAnExistingFolder) {
+    for (const QString& name :
+         {QStringLiteral("a/b/c"), QStringLiteral("a/b/c"), QStringLiteral("x//y/"), QStringLiteral("...")}) {
+        SCOPED_TRACE(name.toStdString());
+        const TNewFolderResult made = CreateSubfolder(Parent(), name);
+        EXPECT_TRUE(made.ok()) << made.reason.toStdString();
+        EXPECT_EQ(made.path, Parent() + "/" + name);
+        EXPECT_TRUE(QFileInfo(made.path).isDir());
+    }
+    EXPECT_TRUE(CreateSubfolder(Parent() + "/", "d").ok());
+    EXPECT_TRUE(QFileInfo(Parent() + "/d").isDir());
+}
+
+struct BadNameCase {
+    const char* label;
+    QString name;
+    QString reason;
+};
+
+void PrintTo(const BadNameCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class CreateSubfolderRefusals : public CreateSubfolderTest, public ::testing::WithParamInterface<BadNameCase> {};
+
+TEST_P(CreateSubfolderRefusals, SayWhyAndMakeNothing) {
+    const QStringList before = Everything();
+    const TNewFolderResult made = CreateSubfolder(Parent(), GetParam().name);
+    EXPECT_EQ(made.reason, GetParam().reason);
+    EXPECT_EQ(made.path, Parent() + "/" + GetParam().name);
+    EXPECT_EQ(Everything(), before);
+}
+
+const QString DotParts = QStringLiteral("The name must not hold the parts \".\" and \"..\"");
+const QString Blank = QStringLiteral("The name or one of its parts is blank");
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CreateSubfolderRefusals,
+    ::testing::Values(BadNameCase{"Empty", "", "The name is empty"},
+                      BadNameCase{"OnlyDelimiters", "//", "The name is empty"}, BadNameCase{"Blanks", "   ", Blank},
+                      BadNameCase{"BlankPart", "a/ /b", Blank}, BadNameCase{"Dot", ".", DotParts},
+                      BadNameCase{"DotDot", "..", DotParts}, BadNameCase{"Escape", "../escaped", DotParts},
+                      BadNameCase{"DeepEscape", "a/../../../x", DotParts}, BadNameCase{"DotInside", "a/./b", DotParts},
+                      BadNameCase{"Nul", QStringLiteral("a") + QChar(0) + "b", "The name holds a NUL character"},
+                      BadNameCase{"LongPart", "a/" + QString(300, 'n'), SystemErrorText(ENAMETOOLONG)},
+                      BadNameCase{"LongPath", (QString(200, 'p') + "/").repeated(21), SystemErrorText(ENAMETOOLONG)}),
+    [](const ::testing::TestParamInfo<BadNameCase>& info) { return std::string(info.param.label); });
+
+TEST_F(CreateSubfolderTest, WithoutAnAbsoluteParentNothingIsMade) {
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(FTemp.path()));
+    const QStringList entries = Everything();
+    for (const QString& parent : {QString(), QStringLiteral("top")}) {
+        SCOPED_TRACE(parent.toStdString());
+        EXPECT_EQ(CreateSubfolder(parent, "relmade").reason, QStringLiteral("No folder is selected"));
+    }
+    EXPECT_EQ(Everything(), entries);
+    QDir::setCurrent(before);
+}
+
+TEST_F(CreateSubfolderTest, ALinkInTheNameIsNotFollowed) {
+    ASSERT_TRUE(QDir().mkpath(FTemp.filePath("outside")));
+    ASSERT_TRUE(QFile::link(FTemp.filePath("outside"), Parent() + "/link"));
+    EXPECT_EQ(CreateSubfolder(Parent(), "link/x").reason, QStringLiteral("\"link\" is a symbolic link"));
+    EXPECT_TRUE(QDir(FTemp.filePath("outside")).isEmpty());
+}
+
+TEST_F(CreateSubfolderTest, TheSystemsReasonComesBack) {
+    WriteFileBytes(Parent() + "/file", "x");
+    EXPECT_EQ(CreateSubfolder(Parent(), "file/sub").reason, SystemErrorText(ENOTDIR));
+    EXPECT_EQ(CreateSubfolder(Parent() + "/missing", "sub").reason, SystemErrorText(ENOENT));
+    EXPECT_FALSE(QFileInfo::exists(Parent() + "/missing"));
 }
 
 } // namespace

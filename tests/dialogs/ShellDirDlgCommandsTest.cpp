@@ -11,6 +11,7 @@
 #include "dialogs/ShellFolders.h"
 #include "dialogs/ShellTreeView.h"
 #include "support/ModalDriver.h"
+#include "support/PrivateMounts.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -64,6 +65,16 @@ protected:
         });
     }
 
+    // Every entry below the test's home, hidden ones (the trash, settings) left out.
+    QStringList Entries() const {
+        QStringList all;
+        for (QDirIterator it(FHome.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             it.hasNext();)
+            all << it.next().mid(FHome.path().size());
+        all.sort();
+        return all;
+    }
+
     ScopedTestHome FHome;
     std::unique_ptr<TShellDirDialog> FDialog;
 };
@@ -85,34 +96,73 @@ TEST_F(FolderCommandsTest, NewWithANestedNameCreatesEveryLevelAndSelectsIt) {
     EXPECT_TRUE(computerDown);
 }
 
-TEST_F(FolderCommandsTest, NewWithAnEmptyNameReselectsTheFolderAndCancelCreatesNothing) {
-    const QString site = Make("site");
-    QString afterEmpty;
+TEST_F(FolderCommandsTest, NewNamesThatLeaveTheFolderOrNameNothingAreRefusedWithTheirReason) {
+    const QString site = Make("web/site");
+    WriteFileBytes(site + "/file", "x");
+    const QStringList before = Entries();
+    struct Case {
+        QString name, reason;
+    };
+    const QString dotParts = "The name must not hold the parts \".\" and \"..\"";
+    const Case cases[] = {
+        {"../escaped", dotParts},
+        {"a/../../x", dotParts},
+        {"..", dotParts},
+        {"", "The name is empty"},
+        {"   ", "The name or one of its parts is blank"},
+        {QString(300, 'n'), "File name too long"},
+        {"file/sub", "Not a directory"},
+    };
+    QStringList messages;
+    QString selected;
     Run(site, [&](TShellDirDialog& d) {
-        AnswerInput(d, "", true);
-        d.spbNew->click();
-        afterEmpty = d.ShellTreeView->Path();
+        for (const Case& c : cases) {
+            AnswerInput(d, c.name, true);
+            WhenModal([&d](QWidget* w) { return w != &d && !qobject_cast<QInputDialog*>(w); },
+                      [&messages](QWidget* box) {
+                          messages << LabelTexts(box);
+                          box->close();
+                      });
+            d.spbNew->click();
+        }
         AnswerInput(d, "never", false);
         d.spbNew->click();
+        selected = d.ShellTreeView->Path();
     });
-    EXPECT_EQ(afterEmpty, site);
-    EXPECT_FALSE(QFileInfo::exists(site + "/never"));
+    ASSERT_EQ(messages.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_TRUE(messages[i].contains("Could not create directory:\n" + site + "/" + c.name + "!\n" + c.reason))
+            << messages[i].toStdString();
+    }
+    EXPECT_EQ(Entries(), before) << "no folder is made, inside or outside";
+    EXPECT_EQ(selected, site);
 }
 
-TEST_F(FolderCommandsTest, NewThatCannotBeCreatedIsReported) {
+TEST_F(FolderCommandsTest, NewWithNothingSelectedSaysSoAndMakesNothing) {
     const QString site = Make("site");
-    WriteFileBytes(site + "/file", "x");
-    QString message;
+    const QString work = Make("work");
+    const QString oldCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work));
+    const QStringList before = Entries();
+    QString title, message;
+    bool inputShown = false;
     Run(site, [&](TShellDirDialog& d) {
-        AnswerInput(d, "file/sub", true);
-        WhenModal([&d](QWidget* w) { return w != &d && !qobject_cast<QInputDialog*>(w); },
-                  [&message](QWidget* box) {
-                      message = LabelTexts(box);
-                      box->close();
-                  });
+        d.ShellTreeView->ClearSelection();
+        ASSERT_TRUE(d.ShellTreeView->Path().isEmpty());
+        WhenModal(OtherThan(&d), [&](QWidget* box) {
+            inputShown = qobject_cast<QInputDialog*>(box) != nullptr;
+            title = box->windowTitle();
+            message = LabelTexts(box);
+            box->close();
+        });
         d.spbNew->click();
     });
-    EXPECT_TRUE(message.contains("Could not create directory:\n" + site + "/file/sub!")) << message.toStdString();
+    QDir::setCurrent(oldCurrent);
+    EXPECT_FALSE(inputShown);
+    EXPECT_EQ(title, "Create new folder");
+    EXPECT_TRUE(message.contains("Select the folder in which the new folder is to be made.")) << message.toStdString();
+    EXPECT_EQ(Entries(), before);
 }
 
 TEST_F(FolderCommandsTest, DeleteForGoodMovesUpFirstAndReportsTheCounts) {
@@ -152,6 +202,36 @@ TEST_F(FolderCommandsTest, DeleteToTheTrashReportsTheFolder) {
     EXPECT_TRUE(message.contains(victim + " moved to Recycle Bin!")) << message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(victim));
     EXPECT_TRUE(QFileInfo::exists(FHome.filePath(".local/share/Trash/files/victim/page.html")));
+}
+
+// Either way of deleting leaves a mounted folder's data alone and names the mount point; the trash
+// takes nothing at all.
+TEST_F(FolderCommandsTest, DeletingAFolderHoldingAMountPointNamesItAndKeepsItsData) {
+    const QString data = Make("data");
+    WriteFileBytes(data + "/precious", "x");
+    const std::pair<QString, QString> ways[] = {
+        {"To recycle bin", "Mounted folders are never moved to the recycle bin:"},
+        {"Definitely", "Mounted folders inside are left as they are:"},
+    };
+    for (const auto& [button, reason] : ways) {
+        SCOPED_TRACE(button.toStdString());
+        const QString victim = Make("site/victim");
+        WriteFileBytes(victim + "/page.html", "x");
+        const QString mountPoint = Make("site/victim/inner/mnt");
+        BindMount mount(data, mountPoint);
+        if (!mount.mounted())
+            GTEST_SKIP() << mount.skipReason().toStdString();
+        QString message;
+        Run(victim, [&](TShellDirDialog& d) {
+            AnswerDelete(d, button, message);
+            d.itmDelete->trigger();
+        });
+        EXPECT_TRUE(message.contains("Error deleting directory:\n" + victim + "!\n" + reason + "\n" + mountPoint))
+            << message.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(mountPoint + "/precious"));
+        EXPECT_FALSE(QFileInfo::exists(FHome.filePath(".local/share/Trash/files/victim")));
+        EXPECT_EQ(QFileInfo::exists(victim + "/page.html"), button == "To recycle bin");
+    }
 }
 
 TEST_F(FolderCommandsTest, UpdateShowsFoldersMadeBehindTheDialogsBack) {

@@ -1,6 +1,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -50,6 +52,39 @@ TEST_F(GermanDialogTest, DeletionCountsAreGerman) {
     dialog.Execute("Wahl", true, false, true, QString(), dir);
     EXPECT_TRUE(question.contains("„" + victim + "“ löschen")) << question.toStdString();
     EXPECT_TRUE(message.contains("1 Verzeichnisse mit 0 Dateien gelöscht!")) << message.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GermanDialogTest, RefusedFolderNamesGiveTheirReasonInGerman) {
+    const QString site = FHome.filePath("site");
+    QDir().mkpath(site);
+    TShellDirDialog dialog;
+    QString message;
+    WhenModal([&](QWidget* w) { return w == &dialog; },
+              [&](QWidget*) {
+                  WhenModal(OtherThan(&dialog), [&](QWidget* w) {
+                      auto* input = qobject_cast<QInputDialog*>(w);
+                      ASSERT_NE(input, nullptr);
+                      input->setTextValue("../draussen");
+                      input->accept();
+                  });
+                  WhenModal([&](QWidget* w) { return w != &dialog && !qobject_cast<QInputDialog*>(w); },
+                            [&](QWidget* box) {
+                                message = LabelTexts(box);
+                                box->close();
+                            });
+                  dialog.spbNew->click();
+                  dialog.reject();
+              });
+    QString dir = site;
+    dialog.Execute("Wahl", true, false, true, QString(), dir);
+    EXPECT_TRUE(message.contains("Verzeichnis konnte nicht angelegt werden:\n" + site +
+                                 "/../draussen!\nDer Name darf die Teile „.“ und „..“ nicht enthalten"))
+        << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(FHome.filePath("draussen")));
 }
 
 } // namespace

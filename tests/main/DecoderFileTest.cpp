@@ -1,7 +1,9 @@
 #include "main/DecoderFile.h"
 #include "main/ScriptTexts.h"
 
+#include "support/FullFileSystem.h"
 #include "support/TestEnv.h"
+#include "util/SystemError.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +12,21 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+const QByteArray Decoder = DecoderFileText().toLatin1();
 
 class DecoderFileTest : public ::testing::Test {
 protected:
@@ -26,21 +35,44 @@ protected:
     QStringList entries() const {
         return QDir(FDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
+    TFileWriteResult write() const { return WriteDecoderFile(FDir.path()); }
 
     QTemporaryDir FDir;
 };
 
-// Runs the write in a child process, so that limits and locks set there stay there.
-template <typename Setup> bool WriteInChild(const QString& fileName, Setup setup) {
+mode_t ModeOf(const QString& path) {
+    struct stat st = {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+// Runs the write in a child process, so that limits, locks and users set there stay there; the
+// reason comes back through a pipe ("" on success).
+template <typename Setup> QString WriteInChild(const QString& folder, Setup setup) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return QStringLiteral("no pipe");
     const pid_t pid = ::fork();
     if (pid == 0) {
-        setup();
-        ::_exit(WriteDecoderFile(fileName) ? 1 : 0);
+        ::close(channel[0]);
+        const QByteArray reason = setup() ? WriteDecoderFile(folder).reason.toUtf8() : QByteArray("setup failed");
+        (void)!::write(channel[1], reason.constData(), size_t(reason.size()));
+        ::_exit(0);
     }
+    ::close(channel[1]);
+    QByteArray reason;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        reason.append(buffer, got);
+    ::close(channel[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
-    return WEXITSTATUS(status) == 1;
+    return QString::fromUtf8(reason);
+}
+
+bool BecomeNobody() {
+    return ::setgid(65534) == 0 && ::setuid(65534) == 0;
 }
 
 } // namespace
@@ -53,56 +85,137 @@ TEST(DecoderFileName, AddsOneDelimiterAndNoneToAnEmptyDirectory) {
 }
 
 TEST_F(DecoderFileTest, WritesExactlyTheDecoderBytes) {
-    ASSERT_TRUE(WriteDecoderFile(target()));
+    const TFileWriteResult result = write();
+    ASSERT_TRUE(result.ok()) << result.reason.toStdString();
+    EXPECT_EQ(result.fileName, target());
     const QByteArray bytes = ReadFileBytes(target());
-    EXPECT_EQ(bytes, DecoderFileText().toLatin1());
+    EXPECT_EQ(bytes, Decoder);
     EXPECT_EQ(bytes.size(), DecoderFileText().size());
     EXPECT_TRUE(bytes.startsWith("// Orvanel\r"));
     EXPECT_TRUE(bytes.endsWith("\r  }"));
     EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_EQ(entries(), QStringList{"decode.js"}) << "no temporary file stays";
 }
 
-TEST_F(DecoderFileTest, OverwritesALongerExistingFile) {
+TEST_F(DecoderFileTest, ReplacesALongerFileAndKeepsItsMode) {
     WriteFileBytes(target(), QByteArray(5000, 'x'));
-    ASSERT_TRUE(WriteDecoderFile(target()));
-    EXPECT_EQ(ReadFileBytes(target()), DecoderFileText().toLatin1());
+    ASSERT_EQ(::chmod(QFile::encodeName(target()).constData(), 0604), 0);
+    ASSERT_TRUE(write().ok());
+    EXPECT_EQ(ReadFileBytes(target()), Decoder);
+    EXPECT_EQ(ModeOf(target()), mode_t(0604));
+}
+
+TEST_F(DecoderFileTest, OtherFileNamesGoIntoTheFolderToo) {
+    const TFileWriteResult result = WriteFileIntoFolder(FDir.path() + "/", "zandrel.js", "bytes");
+    ASSERT_TRUE(result.ok()) << result.reason.toStdString();
+    EXPECT_EQ(result.fileName, path("zandrel.js"));
+    EXPECT_EQ(ReadFileBytes(path("zandrel.js")), "bytes");
 }
 
 TEST_F(DecoderFileTest, EmptyDirectoryWritesIntoTheCurrentDirectory) {
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(FDir.path()));
-    const bool written = WriteDecoderFile(DecoderFileName(QString()));
+    const TFileWriteResult result = WriteDecoderFile(QString());
     QDir::setCurrent(before);
-    EXPECT_TRUE(written);
-    EXPECT_EQ(ReadFileBytes(target()), DecoderFileText().toLatin1());
+    EXPECT_TRUE(result.ok()) << result.reason.toStdString();
+    EXPECT_EQ(result.fileName, QStringLiteral("decode.js"));
+    EXPECT_EQ(ReadFileBytes(target()), Decoder);
+    EXPECT_EQ(entries(), QStringList{"decode.js"});
 }
 
-TEST_F(DecoderFileTest, UnreachableDirectoryFailsAndLeavesNothing) {
-    WriteFileBytes(path(QStringLiteral("plain")), "file");
+namespace {
+
+// Something in the way of the file, what the refusal says, and the name's state afterwards.
+struct RefusalCase {
+    const char* name;
+    std::function<QString(const QString& folder)> build; // the folder to write into; empty to skip
+    std::function<QString()> reason;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+QString Victim(const QString& folder) {
+    WriteFileBytes(folder + "/victim.txt", "notes");
+    return folder + "/victim.txt";
+}
+
+const RefusalCase RefusalCases[] = {
+    {"MissingFolder", [](const QString& f) { return f + "/missing"; }, [] { return SystemErrorText(ENOENT); }},
+    {"FolderIsAFile",
+     [](const QString& f) {
+         WriteFileBytes(f + "/plain", "file");
+         return f + "/plain";
+     },
+     [] { return SystemErrorText(ENOTDIR); }},
+    {"FolderNamedLikeTheFile", [](const QString& f) { return QDir(f).mkdir("decode.js") ? f : QString(); },
+     [] { return SystemErrorText(EISDIR); }},
+    {"LinkToAnotherFile", [](const QString& f) { return QFile::link(Victim(f), f + "/decode.js") ? f : QString(); },
+     [] { return QStringLiteral("It is a symbolic link"); }},
+    {"DanglingLink", [](const QString& f) { return QFile::link(f + "/nowhere", f + "/decode.js") ? f : QString(); },
+     [] { return QStringLiteral("It is a symbolic link"); }},
+    {"LinkToAFullDevice", [](const QString& f) { return QFile::link("/dev/full", f + "/decode.js") ? f : QString(); },
+     [] { return QStringLiteral("It is a symbolic link"); }},
+    {"PipeWithoutAReader",
+     [](const QString& f) { return ::mkfifo(QFile::encodeName(f + "/decode.js").constData(), 0666) == 0 ? f : ""; },
+     [] { return QStringLiteral("It is not a regular file"); }},
+    {"Device",
+     [](const QString& f) {
+         const QByteArray node = QFile::encodeName(f + "/decode.js");
+         return ::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? f : QString();
+     },
+     [] { return QStringLiteral("It is not a regular file"); }},
+    {"NulInTheFolderName", [](const QString& f) { return f + QChar(0) + "x"; },
+     [] { return QStringLiteral("The name holds a NUL character"); }},
+};
+
+class DecoderFileRefusals : public DecoderFileTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+// What lies at a name, as lstat sees it: kind, target of a link, content of a file.
+QString Describe(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return "link to " + info.symLinkTarget();
+    if (info.isDir())
+        return "folder";
+    if (info.exists() && !info.isFile())
+        return "special";
+    return info.exists() ? "file " + QString::fromLatin1(ReadFileBytes(path)) : "nothing";
+}
+
+} // namespace
+
+TEST_P(DecoderFileRefusals, SaysWhyAndLeavesEverythingAsItWas) {
+    const QString folder = GetParam().build(FDir.path());
+    if (folder.isEmpty())
+        GTEST_SKIP() << "the fixture cannot be made here";
     const QStringList before = entries();
-    for (const QString& dir : {path(QStringLiteral("missing")), path(QStringLiteral("plain"))}) {
-        SCOPED_TRACE(dir.toStdString());
-        EXPECT_FALSE(WriteDecoderFile(DecoderFileName(dir)));
-        EXPECT_FALSE(QFileInfo::exists(DecoderFileName(dir)));
-    }
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing"))));
+    const QString beforeTarget = Describe(target());
+    const TFileWriteResult result = WriteDecoderFile(folder);
+    EXPECT_EQ(result.reason, GetParam().reason());
+    EXPECT_EQ(result.fileName, DecoderFileName(folder));
     EXPECT_EQ(entries(), before);
+    EXPECT_EQ(Describe(target()), beforeTarget);
+    if (QFileInfo::exists(path("victim.txt"))) {
+        EXPECT_EQ(ReadFileBytes(path("victim.txt")), "notes");
+    }
 }
 
-TEST_F(DecoderFileTest, DirectoryNamedLikeTheFileFailsAndStays) {
-    ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("decode.js")));
-    EXPECT_FALSE(WriteDecoderFile(target()));
-    EXPECT_TRUE(QFileInfo(target()).isDir());
-}
+INSTANTIATE_TEST_SUITE_P(InTheWay, DecoderFileRefusals, ::testing::ValuesIn(RefusalCases),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DecoderFileTest, FileLockedByOthersFailsAndKeepsItsContent) {
+    const QString inUse = QStringLiteral("It is in use by another program");
     WriteFileBytes(target(), "held by another");
     {
         // A whole-file lock through another open file description.
         const int fd = ::open(QFile::encodeName(target()).constData(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-        EXPECT_FALSE(WriteDecoderFile(target()));
+        EXPECT_EQ(write().reason, inUse);
         ::close(fd);
         EXPECT_EQ(ReadFileBytes(target()), QByteArray("held by another"));
     }
@@ -126,33 +239,75 @@ TEST_F(DecoderFileTest, FileLockedByOthersFailsAndKeepsItsContent) {
         char ok = 0;
         ASSERT_EQ(::read(ready[0], &ok, 1), 1);
         EXPECT_EQ(ok, '1');
-        EXPECT_FALSE(WriteDecoderFile(target()));
+        EXPECT_EQ(write().reason, inUse);
         (void)!::write(release[1], "x", 1);
         ::waitpid(pid, nullptr, 0);
         for (int fd : {ready[0], ready[1], release[0], release[1]})
             ::close(fd);
         EXPECT_EQ(ReadFileBytes(target()), QByteArray("held by another"));
     }
-    EXPECT_TRUE(WriteDecoderFile(target())) << "the locks are gone";
+    EXPECT_TRUE(write().ok()) << "the locks are gone";
 }
 
-TEST_F(DecoderFileTest, ShortWriteToAFullDeviceFailsAndLeavesNoFile) {
-    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-        GTEST_SKIP() << "/dev/full is not available";
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), target()));
-    EXPECT_FALSE(WriteDecoderFile(target()));
-    EXPECT_FALSE(QFileInfo(target()).isSymLink());
-    EXPECT_TRUE(entries().isEmpty());
+// Root may write anywhere, so the cases run as "nobody": a folder of root's without write
+// permission, and a file of root's in a folder that nobody may write.
+TEST_F(DecoderFileTest, NoPermissionSaysSoAndChangesNothing) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("closed"));
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("open"));
+    ASSERT_EQ(::chmod(QFile::encodeName(FDir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path("closed")).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path("open")).constData(), 0777), 0);
+    WriteFileBytes(path("open/decode.js"), "root's");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("open/decode.js")).constData(), 0644), 0);
+
+    for (const char* folder : {"closed", "open"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(WriteInChild(path(folder), BecomeNobody), SystemErrorText(EACCES));
+    }
+    EXPECT_TRUE(QDir(path("closed")).isEmpty());
+    EXPECT_EQ(QDir(path("open")).entryList(QDir::Files | QDir::Hidden), QStringList{"decode.js"});
+    EXPECT_EQ(ReadFileBytes(path("open/decode.js")), "root's");
 }
 
-TEST_F(DecoderFileTest, WriteCutOffByTheFileSizeLimitFailsAndLeavesNoFile) {
-    const bool written = WriteInChild(target(), [] {
+TEST_F(DecoderFileTest, FullDiskKeepsTheOldFileWhole) {
+    const QString folder = path("disk");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    FullFileSystem disk(folder);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system to fill: " << disk.skipReason().toStdString();
+    WriteFileBytes(folder + "/decode.js", "old decoder");
+    ASSERT_TRUE(disk.fill()) << disk.skipReason().toStdString();
+
+    EXPECT_EQ(WriteDecoderFile(folder).reason, SystemErrorText(ENOSPC));
+    EXPECT_EQ(ReadFileBytes(folder + "/decode.js"), "old decoder");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"decode.js", "filler"}));
+}
+
+TEST_F(DecoderFileTest, WriteCutOffByTheFileSizeLimitKeepsTheOldFileWhole) {
+    WriteFileBytes(target(), "old decoder");
+    const QString reason = WriteInChild(FDir.path(), [] {
         std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit = {};
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 100;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
     });
-    EXPECT_FALSE(written);
-    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_EQ(reason, SystemErrorText(EFBIG));
+    EXPECT_EQ(ReadFileBytes(target()), "old decoder");
+    EXPECT_EQ(entries(), QStringList{"decode.js"});
+}
+
+// Run once more under a German environment by CTest.
+TEST(DecoderFileLanguage, ReasonsAreInTheUsersLanguage) {
+    const bool german = qgetenv("LANGUAGE").startsWith("de");
+    std::setlocale(LC_ALL, ""); // as the program's application object does
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath("decode.js")));
+    EXPECT_EQ(WriteDecoderFile(dir.path()).reason,
+              german ? QStringLiteral("Sie ist ein symbolischer Verweis") : QStringLiteral("It is a symbolic link"));
+    EXPECT_EQ(WriteDecoderFile(dir.filePath("missing")).reason,
+              german ? QStringLiteral("Datei oder Verzeichnis nicht gefunden")
+                     : QStringLiteral("No such file or directory"));
 }

@@ -45,5 +45,6 @@ TEST_F(HauptFormGermanTest, SaveFailureIsReportedInGerman) {
     form->btnWSkript->click();
     ASSERT_EQ(watch.boxes().size(), 1);
     EXPECT_EQ(watch.boxes()[0].text, QStringLiteral("Datei konnte nicht geschrieben werden: \"") +
-                                         workPath(QStringLiteral("missing/decode.js")) + QStringLiteral("\"!"));
+                                         workPath(QStringLiteral("missing/decode.js")) +
+                                         QStringLiteral("\"!\nDatei oder Verzeichnis nicht gefunden"));
 }

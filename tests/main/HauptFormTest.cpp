@@ -264,8 +264,8 @@ TEST_F(HauptFormTest, SaveIntoAMissingDirectoryShowsAnErrorBox) {
     BoxWatch watch;
     QTest::mouseClick(form->btnWSkript, Qt::LeftButton);
     ASSERT_EQ(watch.boxes().size(), 1);
-    EXPECT_EQ(watch.boxes()[0].text,
-              QStringLiteral("Could not write file: \"") + missing + QStringLiteral("/decode.js\"!"));
+    EXPECT_EQ(watch.boxes()[0].text, QStringLiteral("Could not write file: \"") + missing +
+                                         QStringLiteral("/decode.js\"!\nNo such file or directory"));
     EXPECT_EQ(watch.boxes()[0].icon, QMessageBox::Critical);
     EXPECT_FALSE(QFileInfo::exists(missing));
 }

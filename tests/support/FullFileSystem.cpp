@@ -1,11 +1,11 @@
 #include "support/FullFileSystem.h"
+#include "support/PrivateMounts.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -13,18 +13,6 @@ namespace {
 
 QString Reason(const char* step) {
     return QStringLiteral("%1 failed: %2").arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-// Once per thread: a mount namespace of its own whose mounts do not travel back to the parent.
-QString EnterPrivateMountNamespace() {
-    static thread_local QString result = [] {
-        if (::unshare(CLONE_NEWNS) != 0)
-            return Reason("unshare(CLONE_NEWNS)");
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return Reason("making the mounts private");
-        return QString();
-    }();
-    return result;
 }
 
 // Writes chunks of the given size until the file system refuses; false on any other error.

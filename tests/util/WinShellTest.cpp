@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "support/Printers.h"
+#include "support/PrivateMounts.h"
 #include "support/ShellLinkWriter.h"
 #include "support/TestEnv.h"
 
@@ -122,6 +123,24 @@ TEST(FileOperationDelete, FailuresGiveNonZero) {
     QDir::setCurrent(oldCurrent);
     EXPECT_TRUE(QFileInfo::exists(home.filePath("cwd/canary")));
     EXPECT_TRUE(QFileInfo::exists(home.filePath("file.txt")));
+}
+
+// Emptying the trash later, or a recursive removal now, would delete the mounted data.
+TEST(FileOperationDelete, ATreeHoldingAMountPointIsRefusedWhole) {
+    ScopedTestHome home;
+    const QString site = MakeSite(home.filePath("web"));
+    const QString data = MakeSite(home.filePath("data"));
+    ASSERT_TRUE(QDir().mkpath(site + "/mounted"));
+    BindMount mount(data, site + "/mounted");
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.skipReason().toStdString();
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "to the trash" : "for good");
+        EXPECT_EQ(FileOperationDelete(site + "/", undo, false), EBUSY);
+        EXPECT_TRUE(QFileInfo::exists(site + "/css/style.css"));
+        EXPECT_TRUE(QFileInfo::exists(site + "/mounted/css/style.css"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(".local/share/Trash/files/site")));
 }
 
 // A folder bound read-only onto itself for the lifetime of the object, where the system allows it.
