@@ -181,7 +181,7 @@ void THauptForm::CreateScriptPage() {
     btDir->setGeometry(285, 20, 26, 26);
     // The button takes no focus, so that Tab passes it by; the keyboard reaches it by its shortcut,
     // which works while this page shows.
-    auto* browse = new QShortcut(BrowseShortcut, tsScript);
+    auto* browse = new QShortcut(QKeySequence(BrowseShortcut), tsScript);
     connect(browse, &QShortcut::activated, btDir, &QAbstractButton::click);
 
     btnWSkript = NewPictureButton(tsScript, "Save script as file \"Decode.js\"", QStringLiteral("floppy"),

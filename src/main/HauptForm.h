@@ -20,7 +20,7 @@ class TShellDirDialog;
 extern TShellDirDialog* ShellDirDialog;
 
 // Presses the script page's Browse button while that page shows.
-inline constexpr int BrowseShortcut = Qt::ALT | Qt::Key_B;
+inline constexpr QKeyCombination BrowseShortcut = Qt::ALT | Qt::Key_B;
 
 // The main window: the coding page, the script page and the manual, with the information and
 // end buttons below. Creation reads the settings; destruction writes them.
