@@ -20,11 +20,15 @@ struct TFolderTreeModel::TNode {
     bool forced = false; // put in on the way to a shown path: stays whatever the filter says
 };
 
-// One read of a folder, filled on a worker thread.
+// One read of a folder, filled on a worker thread: its rows made and sorted there, each with
+// whether the filter of the read's time lists it.
 struct TFolderTreeModel::TListing {
     QString path;
     quint64 request = 0;
-    std::vector<TFolderEntry> entries;
+    TShellObjectTypes types = 0;
+    bool showZip = false;
+    std::vector<std::unique_ptr<TNode>> nodes;
+    std::vector<bool> wanted;
 };
 
 // How a read finds its way back: the model clears the pointer when it goes.
@@ -95,10 +99,10 @@ void TFolderTreeModel::SetShowZip(bool show) {
     Rebuild();
 }
 
-bool TFolderTreeModel::Wanted(const TFolderEntry& entry) const {
-    if (entry.IsHidden() && !(FTypes & otHidden))
+bool TFolderTreeModel::Wanted(const TFolderEntry& entry, TShellObjectTypes types, bool showZip) {
+    if (entry.IsHidden() && !(types & otHidden))
         return false;
-    return entry.isDir ? (FTypes & otFolders) != 0 : entry.isArchive && FShowZip;
+    return entry.isDir ? (types & otFolders) != 0 : entry.isArchive && showZip;
 }
 
 TFolderTreeModel::TNode* TFolderTreeModel::NodeOf(const QModelIndex& index) const {
@@ -233,9 +237,10 @@ void TFolderTreeModel::StartRead(TNode* node) {
     auto listing = std::make_shared<TListing>();
     listing->path = NodePath(node);
     listing->request = node->request;
+    listing->types = FTypes;
+    listing->showZip = FShowZip;
     QThreadPool::globalInstance()->start([listing, channel = FChannel] {
-        listing->entries = ReadFolderEntries(listing->path);
-        SortFolderEntries(listing->entries, TNameOrder());
+        Fill(*listing);
         QMutexLocker lock(&channel->mutex);
         if (TFolderTreeModel* model = channel->model)
             QMetaObject::invokeMethod(
@@ -243,45 +248,67 @@ void TFolderTreeModel::StartRead(TNode* node) {
     });
 }
 
+void TFolderTreeModel::Fill(TListing& listing) {
+    std::vector<TFolderEntry> entries = ReadFolderEntries(listing.path);
+    SortFolderEntries(entries, TNameOrder());
+    listing.nodes.reserve(entries.size());
+    listing.wanted.reserve(entries.size());
+    for (TFolderEntry& entry : entries) {
+        listing.wanted.push_back(Wanted(entry, listing.types, listing.showZip));
+        auto node = std::make_unique<TNode>();
+        node->entry = std::move(entry);
+        listing.nodes.push_back(std::move(node));
+    }
+}
+
 void TFolderTreeModel::ApplyListing(const std::shared_ptr<TListing>& listing) {
     TNode* node = FindNode(listing->path);
     if (!node || node->state != TNode::Reading || node->request != listing->request)
         return; // the tree was rebuilt or the folder read anew meanwhile
-    Merge(node, std::move(listing->entries));
+    Merge(node, *listing);
     node->state = TNode::Read;
     emit DirectoryLoaded(listing->path);
 }
 
 // The rows that are still there stay (with what was read below them); the others go, and the
 // new ones come in runs between them.
-void TFolderTreeModel::Merge(TNode* node, std::vector<TFolderEntry> entries) {
-    std::vector<TFolderEntry> wanted;
-    wanted.reserve(entries.size());
-    for (TFolderEntry& entry : entries) {
-        if (Wanted(entry)) {
-            wanted.push_back(std::move(entry));
+void TFolderTreeModel::Merge(TNode* node, TListing& listing) {
+    std::vector<std::unique_ptr<TNode>> wanted;
+    wanted.reserve(listing.nodes.size());
+    for (size_t i = 0; i < listing.nodes.size(); ++i) {
+        std::unique_ptr<TNode>& read = listing.nodes[i];
+        if (listing.wanted[i]) {
+            wanted.push_back(std::move(read));
         } else if (!node->children.empty()) {
-            const TNode* old = FindChild(node, entry.name);
+            const TNode* old = FindChild(node, read->entry.name);
             if (old && old->forced)
-                wanted.push_back(std::move(entry));
+                wanted.push_back(std::move(read));
         }
     }
     RemoveMissing(node, wanted);
     InsertNew(node, wanted);
 }
 
-void TFolderTreeModel::RemoveMissing(TNode* node, const std::vector<TFolderEntry>& wanted) {
+namespace {
+
+bool NodeLess(const std::unique_ptr<TFolderTreeModel::TNode>& a, const std::unique_ptr<TFolderTreeModel::TNode>& b) {
+    return FolderEntryLess(a->entry, b->entry);
+}
+
+} // namespace
+
+void TFolderTreeModel::RemoveMissing(TNode* node, const std::vector<std::unique_ptr<TNode>>& wanted) {
     auto& children = node->children;
-    const auto present = [&wanted](const TNode* child) {
-        return std::binary_search(wanted.begin(), wanted.end(), child->entry, EntryLess);
+    const auto present = [&wanted](const std::unique_ptr<TNode>& child) {
+        return std::binary_search(wanted.begin(), wanted.end(), child, NodeLess);
     };
     for (size_t end = children.size(); end > 0;) {
-        if (present(children[end - 1].get())) {
+        if (present(children[end - 1])) {
             --end;
             continue;
         }
         size_t begin = end - 1;
-        while (begin > 0 && !present(children[begin - 1].get()))
+        while (begin > 0 && !present(children[begin - 1]))
             --begin;
         beginRemoveRows(IndexOfNode(node), int(begin), int(end - 1));
         children.erase(children.begin() + begin, children.begin() + end);
@@ -291,30 +318,25 @@ void TFolderTreeModel::RemoveMissing(TNode* node, const std::vector<TFolderEntry
     }
 }
 
-void TFolderTreeModel::InsertNew(TNode* node, std::vector<TFolderEntry>& wanted) {
+void TFolderTreeModel::InsertNew(TNode* node, std::vector<std::unique_ptr<TNode>>& wanted) {
     auto& children = node->children;
     const auto same = [](const TFolderEntry& a, const TFolderEntry& b) { return !EntryLess(a, b) && !EntryLess(b, a); };
+    const auto kept = [&](size_t row, size_t i) {
+        return row < children.size() && same(children[row]->entry, wanted[i]->entry);
+    };
     size_t row = 0;
     for (size_t i = 0; i < wanted.size();) {
-        if (row < children.size() && same(children[row]->entry, wanted[i])) {
-            children[row]->entry.isLink = wanted[i].isLink;
+        if (kept(row, i)) {
+            children[row]->entry.isLink = wanted[i]->entry.isLink;
             ++row, ++i;
             continue;
         }
         size_t end = i;
-        while (end < wanted.size() && !(row < children.size() && same(children[row]->entry, wanted[end])))
-            ++end;
-        std::vector<std::unique_ptr<TNode>> run;
-        run.reserve(end - i);
-        for (size_t k = i; k < end; ++k) {
-            auto added = std::make_unique<TNode>();
-            added->entry = std::move(wanted[k]);
-            added->parent = node;
-            run.push_back(std::move(added));
-        }
-        beginInsertRows(IndexOfNode(node), int(row), int(row + run.size() - 1));
-        children.insert(children.begin() + row, std::make_move_iterator(run.begin()),
-                        std::make_move_iterator(run.end()));
+        while (end < wanted.size() && !kept(row, end))
+            wanted[end++]->parent = node;
+        beginInsertRows(IndexOfNode(node), int(row), int(row + (end - i) - 1));
+        children.insert(children.begin() + row, std::make_move_iterator(wanted.begin() + i),
+                        std::make_move_iterator(wanted.begin() + end));
         Renumber(node, row);
         endInsertRows();
         row += end - i;

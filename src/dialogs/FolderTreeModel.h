@@ -55,8 +55,10 @@ public:
 signals:
     void DirectoryLoaded(const QString& path);
 
+public:
+    struct TNode; // public for the helpers of the .cpp file only
+
 private:
-    struct TNode;
     struct TListing;
     struct TChannel;
 
@@ -68,11 +70,12 @@ private:
     TNode* PutChild(TNode* parent, TFolderEntry entry);
     void StartRead(TNode* node);
     void ApplyListing(const std::shared_ptr<TListing>& listing);
-    void Merge(TNode* node, std::vector<TFolderEntry> entries);
-    void RemoveMissing(TNode* node, const std::vector<TFolderEntry>& wanted);
-    void InsertNew(TNode* node, std::vector<TFolderEntry>& wanted);
+    static void Fill(TListing& listing);
+    void Merge(TNode* node, TListing& listing);
+    void RemoveMissing(TNode* node, const std::vector<std::unique_ptr<TNode>>& wanted);
+    void InsertNew(TNode* node, std::vector<std::unique_ptr<TNode>>& wanted);
     void Renumber(TNode* node, size_t from);
-    bool Wanted(const TFolderEntry& entry) const;
+    static bool Wanted(const TFolderEntry& entry, TShellObjectTypes types, bool showZip);
     void Rebuild();
 
     QString FTopPath;
