@@ -267,6 +267,11 @@ void TFolderTreeModel::ApplyListing(const std::shared_ptr<TListing>& listing) {
         return; // the tree was rebuilt or the folder read anew meanwhile
     Merge(node, *listing);
     node->state = TNode::Read;
+    if (node->children.empty()) {
+        // No subfolders after all: the view drops the node's expand mark.
+        const QModelIndex index = IndexOfNode(node);
+        emit dataChanged(index, index);
+    }
     emit DirectoryLoaded(listing->path);
 }
 
