@@ -21,7 +21,7 @@ bool IsDotEntry(const char* name) {
 }
 
 // What an entry is, by its type from readdir where that tells enough, else by stat.
-bool Classify(int dirFd, const dirent& entry, TFolderEntry& out) {
+bool Classify(int dirFd, const dirent& entry, FolderEntry& out) {
     if (entry.d_type == DT_DIR) {
         out.isDir = true;
         return true;
@@ -42,14 +42,14 @@ bool Classify(int dirFd, const dirent& entry, TFolderEntry& out) {
     return out.isDir || S_ISREG(info.st_mode);
 }
 
-int Group(const TFolderEntry& entry) {
+int Group(const FolderEntry& entry) {
     return entry.isDir ? 0 : 1;
 }
 
 } // namespace
 
-std::vector<TFolderEntry> ReadFolderEntries(const QString& folder) {
-    std::vector<TFolderEntry> entries;
+std::vector<FolderEntry> ReadFolderEntries(const QString& folder) {
+    std::vector<FolderEntry> entries;
     std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
     if (!dir)
         return entries;
@@ -57,7 +57,7 @@ std::vector<TFolderEntry> ReadFolderEntries(const QString& folder) {
     while (const dirent* entry = readdir(dir.get())) {
         if (IsDotEntry(entry->d_name))
             continue;
-        TFolderEntry out;
+        FolderEntry out;
         if (!Classify(fd, *entry, out))
             continue;
         out.name = QFile::decodeName(entry->d_name);
@@ -68,14 +68,14 @@ std::vector<TFolderEntry> ReadFolderEntries(const QString& folder) {
     return entries;
 }
 
-bool FolderEntryLess(const TFolderEntry& a, const TFolderEntry& b) {
+bool FolderEntryLess(const FolderEntry& a, const FolderEntry& b) {
     if (Group(a) != Group(b))
         return Group(a) < Group(b);
-    return TNameOrder::KeyLess(*a.key, a.name, *b.key, b.name);
+    return NameOrder::KeyLess(*a.key, a.name, *b.key, b.name);
 }
 
-void SortFolderEntries(std::vector<TFolderEntry>& entries, const TNameOrder& order) {
-    for (TFolderEntry& entry : entries)
+void SortFolderEntries(std::vector<FolderEntry>& entries, const NameOrder& order) {
+    for (FolderEntry& entry : entries)
         if (!entry.key)
             entry.key = order.Key(entry.name);
     std::sort(entries.begin(), entries.end(), FolderEntryLess);

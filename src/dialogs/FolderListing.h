@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-class TNameOrder;
+class NameOrder;
 
 // One entry of a folder as the folder tree needs it.
-struct TFolderEntry {
+struct FolderEntry {
     QString name;
     bool isDir = false;     // a folder, or a link to one
     bool isLink = false;    // a symbolic link
@@ -21,9 +21,9 @@ struct TFolderEntry {
 // The folders (and links to folders) and archives of a folder, unsorted: the names come from
 // readdir with their type; only links and entries of unknown type are looked up with stat.
 // Empty when the folder cannot be read.
-std::vector<TFolderEntry> ReadFolderEntries(const QString& folder);
+std::vector<FolderEntry> ReadFolderEntries(const QString& folder);
 
 // Sorts entries with their keys computed once: folders first, then archives, each by name.
-void SortFolderEntries(std::vector<TFolderEntry>& entries, const TNameOrder& order);
+void SortFolderEntries(std::vector<FolderEntry>& entries, const NameOrder& order);
 // The order SortFolderEntries gives, for entries whose keys are set.
-bool FolderEntryLess(const TFolderEntry& a, const TFolderEntry& b);
+bool FolderEntryLess(const FolderEntry& a, const FolderEntry& b);

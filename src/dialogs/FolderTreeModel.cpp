@@ -5,16 +5,17 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QThreadPool>
-
-#include "dialogs/ShellFolders.h"
 #include <algorithm>
 
-struct TFolderTreeModel::TNode {
+#include "dialogs/ShellFolders.h"
+#include "i18n/Translation.h"
+
+struct FolderTreeModel::Node {
     enum State { Unread, Reading, Read };
-    TFolderEntry entry;
-    TNode* parent = nullptr;
+    FolderEntry entry;
+    Node* parent = nullptr;
     size_t row = 0;
-    std::vector<std::unique_ptr<TNode>> children;
+    std::vector<std::unique_ptr<Node>> children;
     State state = Unread;
     quint64 request = 0;
     bool forced = false; // put in on the way to a shown path: stays whatever the filter says
@@ -22,19 +23,19 @@ struct TFolderTreeModel::TNode {
 
 // One read of a folder, filled on a worker thread: its rows made and sorted there, each with
 // whether the filter of the read's time lists it.
-struct TFolderTreeModel::TListing {
+struct FolderTreeModel::Listing {
     QString path;
     quint64 request = 0;
     TShellObjectTypes types = 0;
     bool showZip = false;
-    std::vector<std::unique_ptr<TNode>> nodes;
+    std::vector<std::unique_ptr<Node>> nodes;
     std::vector<bool> wanted;
 };
 
 // How a read finds its way back: the model clears the pointer when it goes.
-struct TFolderTreeModel::TChannel {
+struct FolderTreeModel::Channel {
     QMutex mutex;
-    TFolderTreeModel* model = nullptr;
+    FolderTreeModel* model = nullptr;
 };
 
 namespace {
@@ -45,13 +46,13 @@ bool IsBelowOrSame(const QString& path, const QString& top) {
     return path == top || path.startsWith(top + QLatin1Char('/'));
 }
 
-bool EntryLess(const TFolderEntry& a, const TFolderEntry& b) {
+bool EntryLess(const FolderEntry& a, const FolderEntry& b) {
     return FolderEntryLess(a, b);
 }
 
 } // namespace
 
-TFolderTreeModel::TFolderTreeModel(QObject* parent) : QAbstractItemModel(parent), FChannel(new TChannel) {
+FolderTreeModel::FolderTreeModel(QObject* parent) : QAbstractItemModel(parent), FChannel(new Channel) {
     FChannel->model = this;
     const QAbstractFileIconProvider icons;
     FFolderIcon = icons.icon(QAbstractFileIconProvider::Folder);
@@ -60,15 +61,15 @@ TFolderTreeModel::TFolderTreeModel(QObject* parent) : QAbstractItemModel(parent)
     Rebuild();
 }
 
-TFolderTreeModel::~TFolderTreeModel() {
+FolderTreeModel::~FolderTreeModel() {
     QMutexLocker lock(&FChannel->mutex);
     FChannel->model = nullptr;
 }
 
-void TFolderTreeModel::Rebuild() {
+void FolderTreeModel::Rebuild() {
     beginResetModel();
-    FRoot = std::make_unique<TNode>();
-    auto top = std::make_unique<TNode>();
+    FRoot = std::make_unique<Node>();
+    auto top = std::make_unique<Node>();
     top->entry.name = FTopPath;
     top->entry.isDir = true;
     top->parent = FRoot.get();
@@ -76,46 +77,46 @@ void TFolderTreeModel::Rebuild() {
     endResetModel();
 }
 
-void TFolderTreeModel::SetTopPath(const QString& path) {
+void FolderTreeModel::SetTopPath(const QString& path) {
     FTopPath = path;
     Rebuild();
 }
 
-QModelIndex TFolderTreeModel::TopIndex() const {
+QModelIndex FolderTreeModel::TopIndex() const {
     return index(0, 0);
 }
 
-void TFolderTreeModel::SetObjectTypes(TShellObjectTypes types) {
+void FolderTreeModel::SetObjectTypes(TShellObjectTypes types) {
     if (types == FTypes)
         return;
     FTypes = types;
     Rebuild();
 }
 
-void TFolderTreeModel::SetShowZip(bool show) {
+void FolderTreeModel::SetShowZip(bool show) {
     if (show == FShowZip)
         return;
     FShowZip = show;
     Rebuild();
 }
 
-bool TFolderTreeModel::Wanted(const TFolderEntry& entry, TShellObjectTypes types, bool showZip) {
+bool FolderTreeModel::Wanted(const FolderEntry& entry, TShellObjectTypes types, bool showZip) {
     if (entry.IsHidden() && !(types & otHidden))
         return false;
     return entry.isDir ? (types & otFolders) != 0 : entry.isArchive && showZip;
 }
 
-TFolderTreeModel::TNode* TFolderTreeModel::NodeOf(const QModelIndex& index) const {
-    return index.isValid() ? static_cast<TNode*>(index.internalPointer()) : FRoot.get();
+FolderTreeModel::Node* FolderTreeModel::NodeOf(const QModelIndex& index) const {
+    return index.isValid() ? static_cast<Node*>(index.internalPointer()) : FRoot.get();
 }
 
-QModelIndex TFolderTreeModel::IndexOfNode(const TNode* node) const {
+QModelIndex FolderTreeModel::IndexOfNode(const Node* node) const {
     if (!node || node == FRoot.get())
         return QModelIndex();
-    return createIndex(int(node->row), 0, const_cast<TNode*>(node));
+    return createIndex(int(node->row), 0, const_cast<Node*>(node));
 }
 
-QString TFolderTreeModel::NodePath(const TNode* node) const {
+QString FolderTreeModel::NodePath(const Node* node) const {
     if (!node || node == FRoot.get())
         return QString();
     QStringList names;
@@ -129,15 +130,15 @@ QString TFolderTreeModel::NodePath(const TNode* node) const {
 
 // Children are sorted, so a folder is found by its key; an archive (or a name the key does not
 // find) by looking at each.
-TFolderTreeModel::TNode* TFolderTreeModel::FindChild(const TNode* node, const QString& name) const {
-    TFolderEntry probe;
+FolderTreeModel::Node* FolderTreeModel::FindChild(const Node* node, const QString& name) const {
+    FolderEntry probe;
     probe.name = name;
     probe.isDir = true;
     probe.key = FOrder.Key(name);
     const auto& children = node->children;
     const auto found =
         std::lower_bound(children.begin(), children.end(), probe,
-                         [](const auto& child, const TFolderEntry& e) { return EntryLess(child->entry, e); });
+                         [](const auto& child, const FolderEntry& e) { return EntryLess(child->entry, e); });
     if (found != children.end() && (*found)->entry.name == name)
         return found->get();
     for (const auto& child : children)
@@ -146,11 +147,11 @@ TFolderTreeModel::TNode* TFolderTreeModel::FindChild(const TNode* node, const QS
     return nullptr;
 }
 
-TFolderTreeModel::TNode* TFolderTreeModel::FindNode(const QString& path) const {
+FolderTreeModel::Node* FolderTreeModel::FindNode(const QString& path) const {
     const QString clean = QDir::cleanPath(path);
     if (!IsBelowOrSame(clean, FTopPath))
         return nullptr;
-    TNode* node = FRoot->children.front().get();
+    Node* node = FRoot->children.front().get();
     const QStringList steps = clean.mid(FTopPath.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& step : steps)
         if (!(node = FindChild(node, step)))
@@ -158,38 +159,38 @@ TFolderTreeModel::TNode* TFolderTreeModel::FindNode(const QString& path) const {
     return node;
 }
 
-QString TFolderTreeModel::FilePath(const QModelIndex& index) const {
+QString FolderTreeModel::FilePath(const QModelIndex& index) const {
     return index.isValid() ? NodePath(NodeOf(index)) : QString();
 }
 
-QModelIndex TFolderTreeModel::IndexOf(const QString& path) const {
+QModelIndex FolderTreeModel::IndexOf(const QString& path) const {
     return IndexOfNode(FindNode(path));
 }
 
-bool TFolderTreeModel::IsDir(const QModelIndex& index) const {
+bool FolderTreeModel::IsDir(const QModelIndex& index) const {
     return index.isValid() && NodeOf(index)->entry.isDir;
 }
 
-bool TFolderTreeModel::IsLoaded(const QString& path) const {
-    const TNode* node = FindNode(path);
-    return node && node->state == TNode::Read;
+bool FolderTreeModel::IsLoaded(const QString& path) const {
+    const Node* node = FindNode(path);
+    return node && node->state == Node::Read;
 }
 
-QModelIndex TFolderTreeModel::Reveal(const QString& path) {
+QModelIndex FolderTreeModel::Reveal(const QString& path) {
     const QString clean = QDir::cleanPath(path);
     const QFileInfo info(clean);
     if (!IsBelowOrSame(clean, FTopPath) || !(info.isDir() || (FShowZip && IsArchiveFile(clean) && info.isFile())))
         return QModelIndex();
-    TNode* node = FRoot->children.front().get();
+    Node* node = FRoot->children.front().get();
     QString walked = FTopPath;
     const QStringList steps = clean.mid(FTopPath.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& step : steps) {
         StartRead(node);
         walked = walked.endsWith(QLatin1Char('/')) ? walked + step : walked + QLatin1Char('/') + step;
-        TNode* child = FindChild(node, step);
+        Node* child = FindChild(node, step);
         if (!child) {
             const QFileInfo stepInfo(walked);
-            TFolderEntry entry;
+            FolderEntry entry;
             entry.name = step;
             entry.isDir = stepInfo.isDir();
             entry.isLink = stepInfo.isSymLink();
@@ -202,17 +203,17 @@ QModelIndex TFolderTreeModel::Reveal(const QString& path) {
     return IndexOfNode(node);
 }
 
-TFolderTreeModel::TNode* TFolderTreeModel::PutChild(TNode* parent, TFolderEntry entry) {
+FolderTreeModel::Node* FolderTreeModel::PutChild(Node* parent, FolderEntry entry) {
     auto& children = parent->children;
     const auto at =
         std::lower_bound(children.begin(), children.end(), entry,
-                         [](const auto& child, const TFolderEntry& e) { return EntryLess(child->entry, e); });
+                         [](const auto& child, const FolderEntry& e) { return EntryLess(child->entry, e); });
     const size_t row = size_t(at - children.begin());
-    auto node = std::make_unique<TNode>();
+    auto node = std::make_unique<Node>();
     node->entry = std::move(entry);
     node->parent = parent;
     node->forced = true;
-    TNode* added = node.get();
+    Node* added = node.get();
     beginInsertRows(IndexOfNode(parent), int(row), int(row));
     children.insert(children.begin() + row, std::move(node));
     Renumber(parent, row);
@@ -220,21 +221,21 @@ TFolderTreeModel::TNode* TFolderTreeModel::PutChild(TNode* parent, TFolderEntry 
     return added;
 }
 
-void TFolderTreeModel::Renumber(TNode* node, size_t from) {
+void FolderTreeModel::Renumber(Node* node, size_t from) {
     for (size_t row = from; row < node->children.size(); ++row)
         node->children[row]->row = row;
 }
 
-void TFolderTreeModel::StartRead(TNode* node) {
-    if (node->state != TNode::Unread)
+void FolderTreeModel::StartRead(Node* node) {
+    if (node->state != Node::Unread)
         return;
     if (!node->entry.isDir) {
-        node->state = TNode::Read; // an archive: nothing below it in the tree
+        node->state = Node::Read; // an archive: nothing below it in the tree
         return;
     }
-    node->state = TNode::Reading;
+    node->state = Node::Reading;
     node->request = ++FLastRequest;
-    auto listing = std::make_shared<TListing>();
+    auto listing = std::make_shared<Listing>();
     listing->path = NodePath(node);
     listing->request = node->request;
     listing->types = FTypes;
@@ -242,31 +243,31 @@ void TFolderTreeModel::StartRead(TNode* node) {
     QThreadPool::globalInstance()->start([listing, channel = FChannel] {
         Fill(*listing);
         QMutexLocker lock(&channel->mutex);
-        if (TFolderTreeModel* model = channel->model)
+        if (FolderTreeModel* model = channel->model)
             QMetaObject::invokeMethod(
                 model, [model, listing] { model->ApplyListing(listing); }, Qt::QueuedConnection);
     });
 }
 
-void TFolderTreeModel::Fill(TListing& listing) {
-    std::vector<TFolderEntry> entries = ReadFolderEntries(listing.path);
-    SortFolderEntries(entries, TNameOrder());
+void FolderTreeModel::Fill(Listing& listing) {
+    std::vector<FolderEntry> entries = ReadFolderEntries(listing.path);
+    SortFolderEntries(entries, NameOrder());
     listing.nodes.reserve(entries.size());
     listing.wanted.reserve(entries.size());
-    for (TFolderEntry& entry : entries) {
+    for (FolderEntry& entry : entries) {
         listing.wanted.push_back(Wanted(entry, listing.types, listing.showZip));
-        auto node = std::make_unique<TNode>();
+        auto node = std::make_unique<Node>();
         node->entry = std::move(entry);
         listing.nodes.push_back(std::move(node));
     }
 }
 
-void TFolderTreeModel::ApplyListing(const std::shared_ptr<TListing>& listing) {
-    TNode* node = FindNode(listing->path);
-    if (!node || node->state != TNode::Reading || node->request != listing->request)
+void FolderTreeModel::ApplyListing(const std::shared_ptr<Listing>& listing) {
+    Node* node = FindNode(listing->path);
+    if (!node || node->state != Node::Reading || node->request != listing->request)
         return; // the tree was rebuilt or the folder read anew meanwhile
     Merge(node, *listing);
-    node->state = TNode::Read;
+    node->state = Node::Read;
     if (node->children.empty()) {
         // No subfolders after all: the view drops the node's expand mark.
         const QModelIndex index = IndexOfNode(node);
@@ -277,15 +278,15 @@ void TFolderTreeModel::ApplyListing(const std::shared_ptr<TListing>& listing) {
 
 // The rows that are still there stay (with what was read below them); the others go, and the
 // new ones come in runs between them.
-void TFolderTreeModel::Merge(TNode* node, TListing& listing) {
-    std::vector<std::unique_ptr<TNode>> wanted;
+void FolderTreeModel::Merge(Node* node, Listing& listing) {
+    std::vector<std::unique_ptr<Node>> wanted;
     wanted.reserve(listing.nodes.size());
     for (size_t i = 0; i < listing.nodes.size(); ++i) {
-        std::unique_ptr<TNode>& read = listing.nodes[i];
+        std::unique_ptr<Node>& read = listing.nodes[i];
         if (listing.wanted[i]) {
             wanted.push_back(std::move(read));
         } else if (!node->children.empty()) {
-            const TNode* old = FindChild(node, read->entry.name);
+            const Node* old = FindChild(node, read->entry.name);
             if (old && old->forced)
                 wanted.push_back(std::move(read));
         }
@@ -296,15 +297,15 @@ void TFolderTreeModel::Merge(TNode* node, TListing& listing) {
 
 namespace {
 
-bool NodeLess(const std::unique_ptr<TFolderTreeModel::TNode>& a, const std::unique_ptr<TFolderTreeModel::TNode>& b) {
+bool NodeLess(const std::unique_ptr<FolderTreeModel::Node>& a, const std::unique_ptr<FolderTreeModel::Node>& b) {
     return FolderEntryLess(a->entry, b->entry);
 }
 
 } // namespace
 
-void TFolderTreeModel::RemoveMissing(TNode* node, const std::vector<std::unique_ptr<TNode>>& wanted) {
+void FolderTreeModel::RemoveMissing(Node* node, const std::vector<std::unique_ptr<Node>>& wanted) {
     auto& children = node->children;
-    const auto present = [&wanted](const std::unique_ptr<TNode>& child) {
+    const auto present = [&wanted](const std::unique_ptr<Node>& child) {
         return std::binary_search(wanted.begin(), wanted.end(), child, NodeLess);
     };
     for (size_t end = children.size(); end > 0;) {
@@ -323,9 +324,9 @@ void TFolderTreeModel::RemoveMissing(TNode* node, const std::vector<std::unique_
     }
 }
 
-void TFolderTreeModel::InsertNew(TNode* node, std::vector<std::unique_ptr<TNode>>& wanted) {
+void FolderTreeModel::InsertNew(Node* node, std::vector<std::unique_ptr<Node>>& wanted) {
     auto& children = node->children;
-    const auto same = [](const TFolderEntry& a, const TFolderEntry& b) { return !EntryLess(a, b) && !EntryLess(b, a); };
+    const auto same = [](const FolderEntry& a, const FolderEntry& b) { return !EntryLess(a, b) && !EntryLess(b, a); };
     const auto kept = [&](size_t row, size_t i) {
         return row < children.size() && same(children[row]->entry, wanted[i]->entry);
     };
@@ -349,62 +350,62 @@ void TFolderTreeModel::InsertNew(TNode* node, std::vector<std::unique_ptr<TNode>
     }
 }
 
-void TFolderTreeModel::Reread(const QModelIndex& index) {
-    TNode* node = index.isValid() ? NodeOf(index) : nullptr;
+void FolderTreeModel::Reread(const QModelIndex& index) {
+    Node* node = index.isValid() ? NodeOf(index) : nullptr;
     if (!node)
         return;
-    node->state = TNode::Unread;
+    node->state = Node::Unread;
     StartRead(node);
     for (const auto& child : node->children) {
-        if (child->state == TNode::Unread)
+        if (child->state == Node::Unread)
             continue;
-        child->state = TNode::Unread;
+        child->state = Node::Unread;
         StartRead(child.get());
     }
 }
 
-QModelIndex TFolderTreeModel::index(int row, int column, const QModelIndex& parent) const {
-    const TNode* node = NodeOf(parent);
+QModelIndex FolderTreeModel::index(int row, int column, const QModelIndex& parent) const {
+    const Node* node = NodeOf(parent);
     if (column != 0 || row < 0 || size_t(row) >= node->children.size())
         return QModelIndex();
     return createIndex(row, 0, node->children[size_t(row)].get());
 }
 
-QModelIndex TFolderTreeModel::parent(const QModelIndex& child) const {
+QModelIndex FolderTreeModel::parent(const QModelIndex& child) const {
     return child.isValid() ? IndexOfNode(NodeOf(child)->parent) : QModelIndex();
 }
 
-int TFolderTreeModel::rowCount(const QModelIndex& parent) const {
+int FolderTreeModel::rowCount(const QModelIndex& parent) const {
     return parent.column() > 0 ? 0 : int(NodeOf(parent)->children.size());
 }
 
-int TFolderTreeModel::columnCount(const QModelIndex&) const {
+int FolderTreeModel::columnCount(const QModelIndex&) const {
     return 1;
 }
 
 // A folder not read yet may hold folders: it offers to be expanded until it has been read.
-bool TFolderTreeModel::hasChildren(const QModelIndex& parent) const {
-    const TNode* node = NodeOf(parent);
+bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {
+    const Node* node = NodeOf(parent);
     if (node == FRoot.get())
         return true;
-    return node->state == TNode::Read ? !node->children.empty() : node->entry.isDir;
+    return node->state == Node::Read ? !node->children.empty() : node->entry.isDir;
 }
 
-bool TFolderTreeModel::canFetchMore(const QModelIndex& parent) const {
-    const TNode* node = NodeOf(parent);
-    return node != FRoot.get() && node->state == TNode::Unread && node->entry.isDir;
+bool FolderTreeModel::canFetchMore(const QModelIndex& parent) const {
+    const Node* node = NodeOf(parent);
+    return node != FRoot.get() && node->state == Node::Unread && node->entry.isDir;
 }
 
-void TFolderTreeModel::fetchMore(const QModelIndex& parent) {
-    TNode* node = NodeOf(parent);
+void FolderTreeModel::fetchMore(const QModelIndex& parent) {
+    Node* node = NodeOf(parent);
     if (node != FRoot.get())
         StartRead(node);
 }
 
-QVariant TFolderTreeModel::data(const QModelIndex& index, int role) const {
+QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return QVariant();
-    const TNode* node = NodeOf(index);
+    const Node* node = NodeOf(index);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -416,4 +417,10 @@ QVariant TFolderTreeModel::data(const QModelIndex& index, int role) const {
     default:
         return QVariant();
     }
+}
+
+QVariant FolderTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == 0)
+        return TranslateIn(DialogsDomain, QStringLiteral("Name"));
+    return QAbstractItemModel::headerData(section, orientation, role);
 }

@@ -16,11 +16,11 @@
 // its folders have been read: the folders on the way are put in at once, and their siblings join
 // them when the read arrives. Reading a folder again keeps the rows that are still there, with
 // their own subfolders, so that a view keeps its selection and its place.
-class TFolderTreeModel : public QAbstractItemModel {
+class FolderTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    explicit TFolderTreeModel(QObject* parent = nullptr);
-    ~TFolderTreeModel() override;
+    explicit FolderTreeModel(QObject* parent = nullptr);
+    ~FolderTreeModel() override;
 
     void SetTopPath(const QString& path);
     QString TopPath() const { return FTopPath; }
@@ -51,39 +51,41 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The one column's title, in the dialogs' language (the tree hides its header).
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 signals:
     void DirectoryLoaded(const QString& path);
 
 public:
-    struct TNode; // public for the helpers of the .cpp file only
+    struct Node; // public for the helpers of the .cpp file only
 
 private:
-    struct TListing;
-    struct TChannel;
+    struct Listing;
+    struct Channel;
 
-    TNode* NodeOf(const QModelIndex& index) const;
-    QModelIndex IndexOfNode(const TNode* node) const;
-    TNode* FindNode(const QString& path) const;
-    TNode* FindChild(const TNode* node, const QString& name) const;
-    QString NodePath(const TNode* node) const;
-    TNode* PutChild(TNode* parent, TFolderEntry entry);
-    void StartRead(TNode* node);
-    void ApplyListing(const std::shared_ptr<TListing>& listing);
-    static void Fill(TListing& listing);
-    void Merge(TNode* node, TListing& listing);
-    void RemoveMissing(TNode* node, const std::vector<std::unique_ptr<TNode>>& wanted);
-    void InsertNew(TNode* node, std::vector<std::unique_ptr<TNode>>& wanted);
-    void Renumber(TNode* node, size_t from);
-    static bool Wanted(const TFolderEntry& entry, TShellObjectTypes types, bool showZip);
+    Node* NodeOf(const QModelIndex& index) const;
+    QModelIndex IndexOfNode(const Node* node) const;
+    Node* FindNode(const QString& path) const;
+    Node* FindChild(const Node* node, const QString& name) const;
+    QString NodePath(const Node* node) const;
+    Node* PutChild(Node* parent, FolderEntry entry);
+    void StartRead(Node* node);
+    void ApplyListing(const std::shared_ptr<Listing>& listing);
+    static void Fill(Listing& listing);
+    void Merge(Node* node, Listing& listing);
+    void RemoveMissing(Node* node, const std::vector<std::unique_ptr<Node>>& wanted);
+    void InsertNew(Node* node, std::vector<std::unique_ptr<Node>>& wanted);
+    void Renumber(Node* node, size_t from);
+    static bool Wanted(const FolderEntry& entry, TShellObjectTypes types, bool showZip);
     void Rebuild();
 
     QString FTopPath;
-    std::unique_ptr<TNode> FRoot; // invisible; its one child is the top folder
+    std::unique_ptr<Node> FRoot; // invisible; its one child is the top folder
     TShellObjectTypes FTypes = otFolders;
     bool FShowZip = false;
     quint64 FLastRequest = 0;
-    TNameOrder FOrder;
+    NameOrder FOrder;
     QIcon FFolderIcon, FFileIcon;
-    std::shared_ptr<TChannel> FChannel;
+    std::shared_ptr<Channel> FChannel;
 };

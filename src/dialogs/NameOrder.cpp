@@ -10,20 +10,20 @@ QLocale CollationLocale(const QLocale& locale) {
 
 } // namespace
 
-TNameOrder::TNameOrder() : TNameOrder(QLocale()) {}
+NameOrder::NameOrder() : NameOrder(QLocale()) {}
 
-TNameOrder::TNameOrder(const QLocale& locale) : FCollator(CollationLocale(locale)) {
+NameOrder::NameOrder(const QLocale& locale) : FCollator(CollationLocale(locale)) {
     FCollator.setNumericMode(true);
     FCollator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
-bool TNameOrder::Less(const QString& a, const QString& b) const {
+bool NameOrder::Less(const QString& a, const QString& b) const {
     const int order = FCollator.compare(a, b);
     return order != 0 ? order < 0 : a < b;
 }
 
-bool TNameOrder::KeyLess(const QCollatorSortKey& a, const QString& nameA, const QCollatorSortKey& b,
-                         const QString& nameB) {
+bool NameOrder::KeyLess(const QCollatorSortKey& a, const QString& nameA, const QCollatorSortKey& b,
+                        const QString& nameB) {
     const int order = a.compare(b);
     return order != 0 ? order < 0 : nameA < nameB;
 }

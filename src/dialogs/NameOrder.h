@@ -7,10 +7,10 @@
 // by the Unicode collation of the user's language without regard to case. Under the C or POSIX
 // locale, whose collator compares code points, the root collation (English has no tailoring of it)
 // takes its place, so that "Äpfel" still sorts before "visible".
-class TNameOrder {
+class NameOrder {
 public:
-    TNameOrder();
-    explicit TNameOrder(const QLocale& locale);
+    NameOrder();
+    explicit NameOrder(const QLocale& locale);
 
     QCollatorSortKey Key(const QString& name) const { return FCollator.sortKey(name); }
     // Names equal to the collator (differing by case only) fall back to their code points, so

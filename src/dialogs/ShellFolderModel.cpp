@@ -207,5 +207,5 @@ const TShellFilterProxy::TSortName& TShellFilterProxy::SortName(const QModelInde
 bool TShellFilterProxy::NameLess(const QModelIndex& left, const QModelIndex& right) const {
     const TSortName& a = SortName(left);
     const TSortName& b = SortName(right); // the map keeps a in place
-    return TNameOrder::KeyLess(a.key, a.name, b.key, b.name);
+    return NameOrder::KeyLess(a.key, a.name, b.key, b.name);
 }

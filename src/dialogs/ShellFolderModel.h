@@ -99,7 +99,7 @@ private:
     QPersistentModelIndex FTopParent;
     QString FForcedPath;
     QSet<QString> FForcedNames; // the names along FForcedPath
-    TNameOrder FOrder;
+    NameOrder FOrder;
     mutable std::unordered_map<const void*, TSortName> FSortNames; // by the entry behind an index
     QList<QMetaObject::Connection> FSourceConnections;
 };

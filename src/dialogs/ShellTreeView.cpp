@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -48,13 +47,13 @@ TShellTreeView::TShellTreeView(QWidget* parent) : QTreeView(parent) {
 void TShellTreeView::EnsureModel() {
     if (FModel)
         return;
-    FModel = new TFolderTreeModel(this);
+    FModel = new FolderTreeModel(this);
     FModel->SetObjectTypes(FTypes);
     FModel->SetShowZip(FShowZip);
     setModel(FModel);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TShellTreeView::SelectionChanged);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TShellTreeView::SelectionChanged);
-    connect(FModel, &TFolderTreeModel::DirectoryLoaded, this, &TShellTreeView::DirectoryLoaded);
+    connect(FModel, &FolderTreeModel::DirectoryLoaded, this, &TShellTreeView::DirectoryLoaded);
     connect(FModel, &QAbstractItemModel::rowsInserted, this, &TShellTreeView::ScrollSoon);
     ApplyRootToModel();
 }
@@ -216,7 +215,7 @@ bool TShellTreeView::WaitForDirectory(const QString& path, int timeoutMs) {
     QTimer timer;
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(FModel, &TFolderTreeModel::DirectoryLoaded, &loop, [&] {
+    connect(FModel, &FolderTreeModel::DirectoryLoaded, &loop, [&] {
         if (FModel->IsLoaded(clean))
             loop.quit();
     });

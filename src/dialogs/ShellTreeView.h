@@ -55,7 +55,7 @@ public:
     TShellListView* ListView() const { return FList; }
     // The folders are read from the first use on (navigation, waiting, showing); until then there
     // is no model.
-    TFolderTreeModel* FolderModel() const { return FModel; }
+    FolderTreeModel* FolderModel() const { return FModel; }
     void EnsureModel();
 
     // Waits until the folder's entries have been read, at most timeoutMs, without handling user
@@ -81,7 +81,7 @@ private:
     void SelectionChanged();
     void UpdateList();
 
-    TFolderTreeModel* FModel = nullptr;
+    FolderTreeModel* FModel = nullptr;
     TShellListView* FList = nullptr;
     QString FRoot;
     QString FTopPath;

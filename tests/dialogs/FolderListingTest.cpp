@@ -26,30 +26,30 @@ TEST(NameOrderTest, NumbersByValueLettersByCollationWhateverTheLocale) {
         {{"b", "B", "a", "A"}, {"A", "a", "B", "b"}}, // case only: by code point, so the order is total
         {{"sub000010", "sub2", "sub00002"}, {"sub00002", "sub2", "sub000010"}},
     };
-    const TNameOrder order;
+    const NameOrder order;
     for (const auto& c : cases) {
         QStringList sorted = c.given;
         std::sort(sorted.begin(), sorted.end(), [&](const QString& a, const QString& b) { return order.Less(a, b); });
         EXPECT_EQ(sorted, c.sorted);
-        std::vector<TFolderEntry> entries;
+        std::vector<FolderEntry> entries;
         for (const QString& name : c.given)
             entries.push_back({name, true, false, false, {}});
         SortFolderEntries(entries, order);
         QStringList byKeys;
-        for (const TFolderEntry& entry : entries)
+        for (const FolderEntry& entry : entries)
             byKeys << entry.name;
         EXPECT_EQ(byKeys, c.sorted) << "sorted by keys";
     }
 }
 
 TEST(FolderListingTest, FoldersComeBeforeArchivesEachByName) {
-    std::vector<TFolderEntry> entries{{"b.zip", false, false, true, {}},
-                                      {"dir10", true, false, false, {}},
-                                      {"a.zip", false, false, true, {}},
-                                      {"dir9", true, true, false, {}}};
-    SortFolderEntries(entries, TNameOrder());
+    std::vector<FolderEntry> entries{{"b.zip", false, false, true, {}},
+                                     {"dir10", true, false, false, {}},
+                                     {"a.zip", false, false, true, {}},
+                                     {"dir9", true, true, false, {}}};
+    SortFolderEntries(entries, NameOrder());
     QStringList names;
-    for (const TFolderEntry& entry : entries)
+    for (const FolderEntry& entry : entries)
         names << entry.name;
     EXPECT_EQ(names, QStringList({"dir9", "dir10", "a.zip", "b.zip"}));
 }
@@ -68,7 +68,7 @@ TEST(FolderListingTest, ListsFoldersLinksToThemAndArchivesOnly) {
     ASSERT_EQ(mkfifo(QFile::encodeName(d.filePath("pipe")).constData(), 0600), 0);
 
     std::map<QString, std::tuple<bool, bool, bool>> listed;
-    for (const TFolderEntry& entry : ReadFolderEntries(dir.path()))
+    for (const FolderEntry& entry : ReadFolderEntries(dir.path()))
         listed[entry.name] = {entry.isDir, entry.isLink, entry.isArchive};
     const std::map<QString, std::tuple<bool, bool, bool>> expected{{"sub", {true, false, false}},
                                                                    {".cache", {true, false, false}},

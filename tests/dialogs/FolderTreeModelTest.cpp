@@ -40,7 +40,7 @@ protected:
     }
 
     QTemporaryDir FDir;
-    TFolderTreeModel FModel;
+    FolderTreeModel FModel;
 };
 
 // A path is shown before its folder has been read; its siblings join it when the read arrives,
