@@ -45,10 +45,10 @@ public:
 
     void SetObjectTypes(TShellObjectTypes types);
     // Not called by the program; kept as part of the folder tree's interface.
-    TShellObjectTypes ObjectTypes() const { return FModel ? FModel->ObjectTypes() : FTypes; }
+    TShellObjectTypes ObjectTypes() const { return FTypes; }
     void SetShowZip(bool show);
     // Not called by the program; kept as part of the folder tree's interface.
-    bool ShowZip() const { return FModel ? FModel->ShowZip() : FShowZip; }
+    bool ShowZip() const { return FShowZip; }
 
     void SetListView(TShellListView* list); // nullptr detaches
     // Not called by the program; kept as part of the folder tree's interface.
@@ -85,7 +85,7 @@ private:
     TShellListView* FList = nullptr;
     QString FRoot;
     QString FTopPath;
-    TShellObjectTypes FTypes = otFolders; // until there is a model
+    TShellObjectTypes FTypes = otFolders;
     bool FShowZip = false;
     QString FLastSelected; // the folder the last Change reported
     // Rows arrive and get sorted after a folder was selected; until the user scrolls, the view
