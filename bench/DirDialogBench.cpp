@@ -1,19 +1,30 @@
-// The directory dialog against Qt's own non-native directory dialog, on a folder with many
-// subfolders: time to open (shown, with the folder's entries read) and the longest stall of the
-// event loop while a path is typed into the dialog's field.
-//   bench_dir_dialog <folder with the subfolders> [repetitions]
+// One opening of a directory dialog, timed the same way for the program's dialog and for Qt's own
+// non-native directory dialog. The clock starts before the dialog is built. "shown" is the first
+// paint of the dialog's window; "painted" the first paint of its folder view once that view lists
+// every entry of the folder. A 1 ms timer records the longest stall of the event loop from the
+// window's showing until a while after the entries were painted, or while a path is typed into the
+// dialog's field. One opening per process, so that neither side inherits the other's caches.
+//   bench_dir_dialog open <zandrel|qt> <folder> <entries>
+//       prints "shown_ms <ms> painted_ms <ms> load_stall_ms <ms>"
+//   bench_dir_dialog type <zandrel|qt> <folder> <entries> <text to type>
+//       prints "typing_stall_ms <ms>"
+//   bench_dir_dialog floor <folder>
+//       prints "readdir_ms <ms> readdir_stat_ms <ms>": reading the names alone, and with a stat each
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <functional>
-#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "dialogs/DirComboBox.h"
 #include "dialogs/ShellDirDlg.h"
@@ -21,42 +32,72 @@
 
 namespace {
 
-struct Measure {
-    double openMs = -1;
-    double stallMs = -1;
-};
+constexpr int SettleMs = 500;  // the stall watch goes on this long after the entries were painted
+constexpr int HangMs = 120000; // a dialog that never lists its folder is closed, and the run fails
 
-// While the dialog runs: once it is shown and loaded, records the time, then (when typing) types
-// the text into the field a key every 15 ms, records the longest gap of a 1 ms timer, and closes.
+// Watches one dialog through one opening: its first paint, the first paint of the folder view
+// with all entries, the event loop's stalls, and (when typing) the keys into the field.
 class Driver : public QObject {
 public:
-    Driver(QDialog* dialog, std::function<bool()> loaded, QLineEdit* field, const QString& typed)
-        : FDialog(dialog), FLoaded(std::move(loaded)), FField(field), FTyped(typed) {
-        connect(&FPoll, &QTimer::timeout, this, &Driver::Poll);
-        FPoll.start(0);
-        FClock.start();
+    Driver(QDialog* dialog, QElapsedTimer& clock) : FDialog(dialog), FClock(clock) {
+        connect(&FTick, &QTimer::timeout, this, &Driver::Tick);
+        FTick.start(1);
+        QTimer::singleShot(HangMs, dialog, &QDialog::reject);
     }
-    Measure result;
+
+    // view: the folder view; full: whether it lists every entry of the folder.
+    void WatchView(std::function<QAbstractItemView*()> view, std::function<bool()> full) {
+        FView = std::move(view);
+        FFull = std::move(full);
+        qApp->installEventFilter(this);
+    }
+    void TypeAfterPaint(QLineEdit* field, const QString& text) {
+        FField = field;
+        FTyped = text;
+    }
+
+    double shownMs = -1, paintedMs = -1, loadStallMs = 0, typingStallMs = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint)
+            return false;
+        if (shownMs < 0 && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == FDialog)
+            shownMs = Now();
+        // Checked after the paint has been handled, so that the time includes it.
+        QAbstractItemView* view = FView ? FView() : nullptr;
+        if (paintedMs < 0 && view && watched == view->viewport() && view->isVisible() && FFull())
+            QTimer::singleShot(0, this, [this] { Painted(); });
+        return false;
+    }
 
 private:
-    void Poll() {
-        if (!FDialog->isVisible() || !FLoaded())
+    double Now() const { return FClock.nsecsElapsed() / 1e6; }
+
+    void Tick() {
+        const double now = Now();
+        if (shownMs >= 0 && FLastTick >= 0) {
+            double& stall = FTyping ? typingStallMs : loadStallMs;
+            stall = std::max(stall, now - FLastTick);
+        }
+        FLastTick = now;
+    }
+
+    void Painted() {
+        if (paintedMs >= 0)
             return;
-        FPoll.stop();
-        result.openMs = FClock.nsecsElapsed() / 1e6;
+        paintedMs = Now();
         if (FTyped.isEmpty()) {
-            FDialog->reject();
+            QTimer::singleShot(SettleMs, FDialog, &QDialog::reject);
             return;
         }
+        QTimer::singleShot(SettleMs, this, [this] { StartTyping(); });
+    }
+
+    void StartTyping() {
+        FTyping = true;
         FField->setFocus();
         FField->selectAll();
-        connect(&FTick, &QTimer::timeout, this, [this] {
-            const qint64 now = FClock.nsecsElapsed();
-            if (FLastTick > 0)
-                result.stallMs = std::max(result.stallMs, (now - FLastTick) / 1e6);
-            FLastTick = now;
-        });
-        FTick.start(1);
         connect(&FKeys, &QTimer::timeout, this, [this] {
             if (FNext < FTyped.size()) {
                 QTest::keyClick(FField, FTyped[FNext++].toLatin1());
@@ -69,73 +110,110 @@ private:
     }
 
     QDialog* FDialog;
-    std::function<bool()> FLoaded;
-    QLineEdit* FField;
+    QElapsedTimer& FClock;
+    std::function<QAbstractItemView*()> FView;
+    std::function<bool()> FFull;
+    QLineEdit* FField = nullptr;
     QString FTyped;
-    QTimer FPoll, FTick, FKeys;
-    QElapsedTimer FClock;
-    qint64 FLastTick = 0;
+    QTimer FTick, FKeys;
+    double FLastTick = -1;
+    bool FTyping = false;
     int FNext = 0;
 };
 
-Measure RunZandrel(const QString& start, const QString& loadedDir, const QString& typed) {
+Driver* RunZandrel(QElapsedTimer& clock, const QString& folder, int entries, const QString& typed) {
+    clock.start();
+    auto* dialog = new TShellDirDialog;
+    auto* driver = new Driver(dialog, clock);
+    TShellTreeView* tree = dialog->ShellTreeView;
+    driver->WatchView([tree] { return tree; },
+                      [tree, folder, entries] {
+                          const QModelIndex node = tree->Selected();
+                          return node.isValid() && tree->Path() == folder && tree->isExpanded(node) &&
+                                 tree->model()->rowCount(node) >= entries;
+                      });
+    if (!typed.isEmpty())
+        driver->TypeAfterPaint(dialog->cbxSelectedDir->lineEdit(), typed);
+    QString dir = folder;
+    dialog->Execute("Bench", true, true, true, QString(), dir);
+    return driver;
+}
+
+Driver* RunQt(QElapsedTimer& clock, const QString& folder, int entries, const QString& typed) {
+    clock.start();
+    auto* dialog = new QFileDialog(nullptr, "Bench", folder);
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+    dialog->setFileMode(QFileDialog::Directory);
+    auto* driver = new Driver(dialog, clock);
+    const auto views = dialog->findChildren<QAbstractItemView*>();
+    auto shown = [views]() -> QAbstractItemView* {
+        for (QAbstractItemView* view : views)
+            if (view->isVisible() && (view->objectName() == "listView" || view->objectName() == "treeView"))
+                return view;
+        return nullptr;
+    };
+    driver->WatchView(shown, [shown, entries] {
+        QAbstractItemView* view = shown();
+        return view && view->model()->rowCount(view->rootIndex()) >= entries;
+    });
+    if (!typed.isEmpty())
+        driver->TypeAfterPaint(dialog->findChild<QLineEdit*>("fileNameEdit"), typed);
+    dialog->exec();
+    return driver;
+}
+
+double Elapsed(const QElapsedTimer& clock) {
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// The floor: the folder's names read with readdir, then again with a stat of each entry.
+int Floor(const char* folder) {
     QElapsedTimer clock;
     clock.start();
-    TShellDirDialog dialog;
-    Driver driver(
-        &dialog, [&] { return dialog.ShellTreeView->IsDirectoryLoaded(loadedDir); }, dialog.cbxSelectedDir->lineEdit(),
-        typed);
-    QString dir = start;
-    dialog.Execute("Bench", true, true, true, QString(), dir);
-    return driver.result;
+    int names = 0;
+    if (DIR* dir = opendir(folder)) {
+        while (readdir(dir))
+            ++names;
+        closedir(dir);
+    }
+    const double readdirMs = Elapsed(clock);
+    clock.restart();
+    if (DIR* dir = opendir(folder)) {
+        struct stat info {};
+        while (const dirent* entry = readdir(dir))
+            fstatat(dirfd(dir), entry->d_name, &info, 0);
+        closedir(dir);
+    }
+    std::printf("readdir_ms %.2f readdir_stat_ms %.2f entries %d\n", readdirMs, Elapsed(clock), names - 2);
+    return 0;
 }
 
-Measure RunQt(const QString& start, const QString& loadedDir, const QString& typed) {
-    QFileDialog dialog(nullptr, "Bench", start);
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
-    dialog.setFileMode(QFileDialog::Directory);
-    bool loaded = false;
-    auto* model = dialog.findChild<QFileSystemModel*>();
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, [&](const QString& path) {
-        if (QDir(path) == QDir(loadedDir))
-            loaded = true;
-    });
-    Driver driver(
-        &dialog, [&] { return loaded; }, dialog.findChild<QLineEdit*>("fileNameEdit"), typed);
-    dialog.exec();
-    return driver.result;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
+int Usage() {
+    std::fprintf(stderr, "usage: bench_dir_dialog open|type <zandrel|qt> <folder> <entries> [text]\n"
+                         "       bench_dir_dialog floor <folder>\n");
+    return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "floor") == 0)
+        return Floor(argv[2]);
+    const bool typing = argc == 6 && std::strcmp(argv[1], "type") == 0;
+    if (!typing && !(argc == 5 && std::strcmp(argv[1], "open") == 0))
+        return Usage();
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_dir_dialog <folder with many subfolders> [repetitions]\n");
-        return 2;
-    }
-    const QString many = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    const int repetitions = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    const QString parent = QFileInfo(many).absolutePath();
-    const QString typed = many + "/sub12345";
-
-    std::vector<double> openZ, openQ, stallZ, stallQ;
-    RunZandrel(many, many, QString()); // warm the file system's caches
-    RunQt(many, many, QString());
-    for (int i = 0; i < repetitions; ++i) {
-        openZ.push_back(RunZandrel(many, many, QString()).openMs);
-        openQ.push_back(RunQt(many, many, QString()).openMs);
-    }
-    for (int i = 0; i < std::max(1, repetitions / 2); ++i) {
-        stallZ.push_back(RunZandrel(parent, parent, typed).stallMs);
-        stallQ.push_back(RunQt(parent, parent, typed).stallMs);
-    }
-    std::printf("dir_open_zandrel_ms %.1f\ndir_open_qt_ms %.1f\n", Median(openZ), Median(openQ));
-    std::printf("dir_typing_stall_zandrel_ms %.1f\ndir_typing_stall_qt_ms %.1f\n", Median(stallZ), Median(stallQ));
-    return 0;
+    const bool zandrel = std::strcmp(argv[2], "zandrel") == 0;
+    const QString folder = QDir::cleanPath(QDir(QString::fromLocal8Bit(argv[3])).absolutePath());
+    const int entries = std::atoi(argv[4]);
+    const QString typed = typing ? QString::fromLocal8Bit(argv[5]) : QString();
+    QElapsedTimer clock;
+    Driver* driver = zandrel ? RunZandrel(clock, folder, entries, typed) : RunQt(clock, folder, entries, typed);
+    if (typing)
+        std::printf("typing_stall_ms %.1f\n", driver->typingStallMs);
+    else
+        std::printf("shown_ms %.1f painted_ms %.1f load_stall_ms %.1f\n", driver->shownMs, driver->paintedMs,
+                    driver->loadStallMs);
+    std::fflush(stdout);
+    _exit(driver->paintedMs < 0 ? 1 : 0); // the dialogs' teardown is not part of the measure
 }

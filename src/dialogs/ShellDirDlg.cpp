@@ -35,9 +35,6 @@
 
 namespace {
 
-// The longest the navigation waits for the tree to read the directory it goes to.
-constexpr int TreeSettleMs = 500;
-
 // Marks the field as the origin of a navigation for as long as it runs.
 class TTypingGuard {
 public:
@@ -91,7 +88,6 @@ void TShellDirDialog::ConnectHandlers() {
     connect(cbxSelectedDir, &QComboBox::activated, this, [this] { cbxSelectedDirChange(false); });
     connect(cbxSelectedDir, &TDirComboBox::CloseUp, this, &TShellDirDialog::cbxSelectedDirCloseUp);
     connect(ShellTreeView, &TShellTreeView::Change, this, &TShellDirDialog::ShellTreeViewChange);
-    connect(ShellTreeView, &TShellTreeView::ModelReplaced, ShellListView, &TShellListView::SetFolderModel);
     connect(ShellTreeView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu->popup(ShellTreeView->viewport()->mapToGlobal(pos)); });
     connect(PopupMenu, &QMenu::aboutToShow, this, &TShellDirDialog::PopupMenuPopup);
@@ -138,8 +134,7 @@ void TShellDirDialog::GotoDirectory(const QString& directory) {
         }
         ShellTreeView->SetRoot(root);
     }
-    // Give the tree the time to read the directory, but no longer than it takes.
-    ShellTreeView->WaitForDirectory(d.isEmpty() ? ShellTreeView->TopPath() : d, TreeSettleMs);
+    // No pause: the tree selects the directory at once and reads the folders around it meanwhile.
     if (!d.isEmpty())
         ShellTreeView->SetPath(d);
     else

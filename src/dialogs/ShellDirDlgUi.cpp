@@ -209,7 +209,6 @@ QWidget* TShellDirDialog::CreateRightPanel() {
     layout->setContentsMargins(0, 0, 0, 0);
     ShellListView = new TShellListView(PanelRight);
     ShellListView->setObjectName(QStringLiteral("ShellListView"));
-    ShellListView->SetFolderModel(ShellTreeView->FolderModel());
     layout->addWidget(ShellListView);
     return PanelRight;
 }

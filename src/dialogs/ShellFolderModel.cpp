@@ -40,6 +40,8 @@ QVariant TShellFolderModel::data(const QModelIndex& index, int role) const {
             return Picture(index);
         if (role == Qt::DisplayRole && index.column() == 2)
             return TypeName(index);
+        if (role == Qt::DisplayRole && index.column() == 1 && IsDanglingLink(fileInfo(index)))
+            return QString();
     }
     return QFileSystemModel::data(index, role);
 }
@@ -68,10 +70,11 @@ QString TShellFolderModel::TypeName(const QModelIndex& index) const {
 
 void TShellFolderModel::sort(int, Qt::SortOrder) {}
 
+bool TShellFolderModel::IsDanglingLink(const QFileInfo& info) {
+    return info.isSymLink() && !info.exists();
+}
+
 TShellFilterProxy::TShellFilterProxy(QObject* parent) : QSortFilterProxyModel(parent) {
-    FCollator.setNumericMode(true);
-    FCollator.setCaseSensitivity(Qt::CaseInsensitive);
-    FUseSortKeys = FCollator.locale().language() != QLocale::C;
     setRecursiveFilteringEnabled(false);
 }
 
@@ -177,7 +180,7 @@ bool TShellFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& rig
     case 1:
         return files->size(left) < files->size(right);
     case 2:
-        return FCollator.compare(TypeName(left), TypeName(right)) < 0;
+        return FOrder.Less(TypeName(left), TypeName(right));
     case 3:
         return files->lastModified(left) < files->lastModified(right);
     default: {
@@ -198,21 +201,11 @@ const TShellFilterProxy::TSortName& TShellFilterProxy::SortName(const QModelInde
     if (found != FSortNames.end())
         return found->second;
     const QString name = Files()->fileName(index);
-    TSortName entry;
-    if (FUseSortKeys) {
-        entry.key = FCollator.sortKey(name);
-    } else {
-        entry.folded.reserve(name.size());
-        for (const char32_t code : name.toUcs4())
-            entry.folded.push_back(QChar::toCaseFolded(code));
-    }
-    return FSortNames.emplace(index.internalPointer(), std::move(entry)).first->second;
+    return FSortNames.emplace(index.internalPointer(), TSortName{FOrder.Key(name), name}).first->second;
 }
 
 bool TShellFilterProxy::NameLess(const QModelIndex& left, const QModelIndex& right) const {
     const TSortName& a = SortName(left);
     const TSortName& b = SortName(right); // the map keeps a in place
-    if (a.key && b.key)
-        return a.key->compare(*b.key) < 0;
-    return a.folded < b.folded;
+    return NameOrder::KeyLess(a.key, a.name, b.key, b.name);
 }

@@ -1,16 +1,15 @@
 #pragma once
 
 #include <QAbstractFileIconProvider>
-#include <QCollator>
 #include <QFileSystemModel>
 #include <QHash>
 #include <QIcon>
 #include <QPersistentModelIndex>
 #include <QSet>
 #include <QSortFilterProxyModel>
-#include <optional>
-#include <string>
 #include <unordered_map>
+
+#include "dialogs/NameOrder.h"
 
 // Kinds of objects a shell view lists.
 enum TShellObjectType { otFolders = 1, otNonFolders = 2, otHidden = 4, otHiddenSystem = 8 };
@@ -34,9 +33,11 @@ class TShellFolderModel : public QFileSystemModel {
 public:
     explicit TShellFolderModel(QObject* parent = nullptr);
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // The picture (column 0) and the type name (column 2) are looked up when first asked for.
+    // The picture (column 0) and the type name (column 2) are looked up when first asked for; an
+    // entry without a size of its own (a dangling link) shows none.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QString TypeName(const QModelIndex& index) const;
+    static bool IsDanglingLink(const QFileInfo& info);
     QIcon Picture(const QModelIndex& index) const;
     // Does nothing: the model's own sort re-sorts every folder read so far whenever one folder
     // gains entries, which stalls the window on large folders.
@@ -79,13 +80,11 @@ private:
     QString TypeName(const QModelIndex& index) const;
     bool IsForced(const QString& path) const;
     bool MayBeForced(const QString& name) const;
-    // What an entry's name sorts by: the collator's key, or in the C locale (where the collator
-    // compares code points without regard to case and gives keys that regard it) the case-folded
-    // code points. Kept by the model's entry, as asking the model for names and comparing them
-    // through the collator are dear when a large folder is sorted.
+    // What an entry's name sorts by. Kept by the model's entry, as asking the model for names and
+    // comparing them through the collator are dear when a large folder is sorted.
     struct TSortName {
-        std::optional<QCollatorSortKey> key;
-        std::u32string folded;
+        QCollatorSortKey key;
+        QString name;
     };
     const TSortName& SortName(const QModelIndex& index) const;
     bool NameLess(const QModelIndex& left, const QModelIndex& right) const;
@@ -100,8 +99,7 @@ private:
     QPersistentModelIndex FTopParent;
     QString FForcedPath;
     QSet<QString> FForcedNames; // the names along FForcedPath
-    QCollator FCollator;
-    bool FUseSortKeys = false;
+    NameOrder FOrder;
     mutable std::unordered_map<const void*, TSortName> FSortNames; // by the entry behind an index
     QList<QMetaObject::Connection> FSourceConnections;
 };

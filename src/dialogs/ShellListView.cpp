@@ -20,8 +20,20 @@ TShellListView::TShellListView(QWidget* parent) : QTreeView(parent) {
 }
 
 void TShellListView::SetFolderModel(TShellFolderModel* model) {
-    FModel = model;
     FProxy->setSourceModel(nullptr);
+    if (FOwnModel)
+        delete FModel;
+    FModel = model;
+    FOwnModel = false;
+    ShowFolder(FFolder);
+}
+
+void TShellListView::Reread() {
+    if (!FOwnModel || FFolder.isEmpty())
+        return;
+    FProxy->setSourceModel(nullptr);
+    delete FModel;
+    FModel = new TShellFolderModel(this);
     ShowFolder(FFolder);
 }
 
@@ -29,6 +41,10 @@ void TShellListView::SetFolderModel(TShellFolderModel* model) {
 // the tree reads meanwhile.
 void TShellListView::ShowFolder(const QString& path) {
     FFolder = path;
+    if (!FModel && !path.isEmpty()) {
+        FModel = new TShellFolderModel(this);
+        FOwnModel = true;
+    }
     if (!FModel || path.isEmpty()) {
         setRootIndex(QModelIndex());
         FProxy->setSourceModel(nullptr);
@@ -38,6 +54,8 @@ void TShellListView::ShowFolder(const QString& path) {
         FProxy->setSourceModel(FModel);
     // The proxy lists no folders, except those on the way to the one shown.
     FProxy->SetForcedPath(QDir::cleanPath(path));
+    if (FOwnModel && FModel->rootPath() != path)
+        FModel->setRootPath(path); // the model reads only from a root on
     const QModelIndex source = FModel->index(path);
     if (FModel->canFetchMore(source))
         FModel->fetchMore(source);

@@ -13,8 +13,12 @@ class TShellListView : public QTreeView {
 public:
     explicit TShellListView(QWidget* parent = nullptr);
 
+    // The list reads through a model of its own, made when it first shows a folder, unless one
+    // is given here.
     void SetFolderModel(TShellFolderModel* model);
     void ShowFolder(const QString& path); // empty shows nothing
+    // Reads the folder shown again.
+    void Reread();
     // Not called by the program; kept as part of the file list's interface.
     QString Folder() const { return FFolder; }
 
@@ -36,5 +40,6 @@ private:
 
     TShellFilterProxy* FProxy = nullptr;
     TShellFolderModel* FModel = nullptr;
+    bool FOwnModel = false;
     QString FFolder;
 };

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -21,20 +20,9 @@ QString CleanAbsolute(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-bool IsBelowOrSame(const QString& path, const QString& top) {
-    if (top == QDir::rootPath())
-        return path.startsWith(top);
-    return path == top || path.startsWith(top + QLatin1Char('/'));
-}
-
 } // namespace
 
 TShellTreeView::TShellTreeView(QWidget* parent) : QTreeView(parent) {
-    FProxy = new TShellFilterProxy(this);
-    FProxy->SetObjectTypes(otFolders);
-    FProxy->SetSortable(true);
-    FProxy->sort(0, Qt::AscendingOrder);
-    setModel(FProxy);
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setRootIsDecorated(false);
@@ -43,8 +31,6 @@ TShellTreeView::TShellTreeView(QWidget* parent) : QTreeView(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TShellTreeView::SelectionChanged);
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TShellTreeView::SelectionChanged);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { FScrollPending = false; });
     FScrollTimer.setSingleShot(true);
     FScrollTimer.setInterval(30);
@@ -52,8 +38,6 @@ TShellTreeView::TShellTreeView(QWidget* parent) : QTreeView(parent) {
         if (FScrollPending && Selected().isValid())
             scrollTo(Selected());
     });
-    connect(FProxy, &QAbstractItemModel::layoutChanged, this, &TShellTreeView::ScrollSoon);
-    connect(FProxy, &QAbstractItemModel::rowsInserted, this, &TShellTreeView::ScrollSoon);
     FRoot = RootMyComputer;
     ApplyRoot();
 }
@@ -63,18 +47,15 @@ TShellTreeView::TShellTreeView(QWidget* parent) : QTreeView(parent) {
 void TShellTreeView::EnsureModel() {
     if (FModel)
         return;
-    CreateModel();
+    FModel = new FolderTreeModel(this);
+    FModel->SetObjectTypes(FTypes);
+    FModel->SetShowZip(FShowZip);
+    setModel(FModel);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TShellTreeView::SelectionChanged);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TShellTreeView::SelectionChanged);
+    connect(FModel, &FolderTreeModel::DirectoryLoaded, this, &TShellTreeView::DirectoryLoaded);
+    connect(FModel, &QAbstractItemModel::rowsInserted, this, &TShellTreeView::ScrollSoon);
     ApplyRootToModel();
-    emit ModelReplaced(FModel);
-}
-
-void TShellTreeView::CreateModel() {
-    FModel = new TShellFolderModel(this);
-    FLoaded.clear();
-    connect(FModel, &QFileSystemModel::directoryLoaded, this, &TShellTreeView::DirectoryLoaded);
-    FProxy->setSourceModel(FModel);
-    for (int column = 1; column < 4; ++column)
-        hideColumn(column);
 }
 
 void TShellTreeView::ApplyRoot() {
@@ -84,11 +65,8 @@ void TShellTreeView::ApplyRoot() {
 }
 
 void TShellTreeView::ApplyRootToModel() {
-    FModel->setRootPath(FTopPath);
-    const QModelIndex top = FModel->index(FTopPath);
-    FProxy->SetTop(top);
-    setRootIndex(FProxy->mapFromSource(top.parent()));
-    expand(FProxy->mapFromSource(top));
+    FModel->SetTopPath(FTopPath);
+    expand(FModel->TopIndex());
 }
 
 void TShellTreeView::SetRoot(const QString& root) {
@@ -100,30 +78,18 @@ void TShellTreeView::SetRoot(const QString& root) {
     UpdateList();
 }
 
-QModelIndex TShellTreeView::SourceIndex(const QModelIndex& node) const {
-    return FProxy->mapToSource(node);
-}
-
 QString TShellTreeView::Path() const {
     const QModelIndex node = Selected();
-    return node.isValid() && FModel ? FModel->filePath(SourceIndex(node)) : QString();
+    return node.isValid() && FModel ? FModel->FilePath(node) : QString();
 }
 
 void TShellTreeView::SetPath(const QString& path) {
     EnsureModel();
-    const QString clean = path.isEmpty() ? QString() : CleanAbsolute(path);
-    QModelIndex source;
-    if (!clean.isEmpty() && QFileInfo::exists(clean) && IsBelowOrSame(clean, FTopPath))
-        source = FModel->index(clean);
-    QModelIndex node = source.isValid() ? FProxy->mapFromSource(source) : QModelIndex();
-    if (source.isValid() && !node.isValid()) {
-        FProxy->SetForcedPath(clean);
-        node = FProxy->mapFromSource(source);
-    }
+    const QModelIndex node = path.isEmpty() ? QModelIndex() : FModel->Reveal(CleanAbsolute(path));
     if (!node.isValid())
         throw ZandrelError(MessageLines({TranslateIn(DialogsDomain, QStringLiteral("Folder not found:")), path}));
     QModelIndexList parents;
-    for (QModelIndex parent = node.parent(); parent.isValid() && parent != rootIndex(); parent = parent.parent())
+    for (QModelIndex parent = node.parent(); parent.isValid(); parent = parent.parent())
         parents.prepend(parent);
     for (const QModelIndex& parent : parents)
         expand(parent);
@@ -141,6 +107,8 @@ bool TShellTreeView::TrySetPath(const QString& path) {
 }
 
 QModelIndex TShellTreeView::Selected() const {
+    if (!FModel)
+        return QModelIndex();
     const QModelIndex node = currentIndex();
     return node.isValid() && selectionModel()->isSelected(node) ? node : QModelIndex();
 }
@@ -158,7 +126,8 @@ int TShellTreeView::Depth(const QModelIndex& node) const {
 }
 
 void TShellTreeView::ClearSelection() {
-    selectionModel()->clear();
+    if (selectionModel())
+        selectionModel()->clear();
 }
 
 void TShellTreeView::ScrollSelectedIntoView() {
@@ -181,43 +150,14 @@ void TShellTreeView::Refresh() {
         EnsureModel();
         return;
     }
-    const QString selected = Path();
-    const QStringList expanded = ExpandedPaths();
-    TShellFolderModel* old = FModel;
-    CreateModel();
-    emit ModelReplaced(FModel);
-    old->deleteLater();
-    ApplyRoot();
-    for (const QString& path : expanded) {
-        const QModelIndex node = FProxy->mapFromSource(FModel->index(path));
-        if (node.isValid())
-            expand(node);
-    }
-    // A folder that went away or out of view since it was read leaves the tree without a selection.
-    if (!selected.isEmpty())
-        TrySetPath(selected);
-    UpdateList();
-}
-
-QStringList TShellTreeView::ExpandedPaths() const {
-    QStringList paths;
-    CollectExpanded(rootIndex(), paths);
-    return paths;
-}
-
-void TShellTreeView::CollectExpanded(const QModelIndex& parent, QStringList& paths) const {
-    for (int row = 0; row < FProxy->rowCount(parent); ++row) {
-        const QModelIndex node = FProxy->index(row, 0, parent);
-        if (!isExpanded(node))
-            continue;
-        paths.append(FModel->filePath(SourceIndex(node)));
-        CollectExpanded(node, paths);
-    }
+    FModel->Reread(Selected());
+    if (FList)
+        FList->Reread();
 }
 
 bool TShellTreeView::SelectedIsFileSystem() const {
     const QModelIndex node = Selected();
-    return node.isValid() && FModel && FModel->isDir(SourceIndex(node));
+    return node.isValid() && FModel->IsDir(node);
 }
 
 bool TShellTreeView::SelectedIsLink() const {
@@ -227,15 +167,23 @@ bool TShellTreeView::SelectedIsLink() const {
 
 QString TShellTreeView::SelectedParentPath() const {
     const QModelIndex node = Selected();
-    return node.isValid() && FModel ? FModel->filePath(SourceIndex(node).parent()) : QString();
+    return node.isValid() ? FModel->FilePath(node.parent()) : QString();
 }
 
 void TShellTreeView::SetObjectTypes(TShellObjectTypes types) {
-    FProxy->SetObjectTypes(types);
+    FTypes = types;
+    if (FModel && types != FModel->ObjectTypes()) {
+        FModel->SetObjectTypes(types);
+        ApplyRootToModel();
+    }
 }
 
 void TShellTreeView::SetShowZip(bool show) {
-    FProxy->SetShowZip(show);
+    FShowZip = show;
+    if (FModel && show != FModel->ShowZip()) {
+        FModel->SetShowZip(show);
+        ApplyRootToModel();
+    }
 }
 
 void TShellTreeView::SetListView(TShellListView* list) {
@@ -251,37 +199,33 @@ void TShellTreeView::UpdateList() {
 }
 
 bool TShellTreeView::IsDirectoryLoaded(const QString& path) const {
-    return FLoaded.contains(path);
+    return FModel && FModel->IsLoaded(CleanAbsolute(path));
 }
 
 bool TShellTreeView::WaitForDirectory(const QString& path, int timeoutMs) {
     EnsureModel();
-    const QModelIndex source = FModel->index(CleanAbsolute(path));
-    if (!source.isValid())
+    const QString clean = CleanAbsolute(path);
+    const QModelIndex node = FModel->Reveal(clean);
+    if (!node.isValid())
         return false;
-    const QString loadedPath = FModel->filePath(source);
-    if (FLoaded.contains(loadedPath))
+    if (FModel->IsLoaded(clean))
         return true;
-    if (FModel->canFetchMore(source))
-        FModel->fetchMore(source);
+    FModel->fetchMore(node);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(FModel, &QFileSystemModel::directoryLoaded, &loop, [&](const QString& loaded) {
-        if (loaded == loadedPath)
+    connect(FModel, &FolderTreeModel::DirectoryLoaded, &loop, [&] {
+        if (FModel->IsLoaded(clean))
             loop.quit();
     });
     timer.start(timeoutMs);
-    if (!FLoaded.contains(loadedPath))
+    if (!FModel->IsLoaded(clean))
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return FLoaded.contains(loadedPath);
+    return FModel->IsLoaded(clean);
 }
 
-void TShellTreeView::DirectoryLoaded(const QString& path) {
-    if (sender() != FModel)
-        return;
-    FLoaded.insert(path);
+void TShellTreeView::DirectoryLoaded(const QString&) {
     ScrollSoon();
 }
 

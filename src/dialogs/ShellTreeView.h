@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QTreeView>
 
-#include "dialogs/ShellFolderModel.h"
+#include "dialogs/FolderTreeModel.h"
 
 class TShellListView;
 
 // The folder tree of the directory dialog: one root (a named root or a folder path) shown as its
-// top node, folders below it read on demand and never watched, an optional file list that
-// follows the selected folder.
+// top node, folders below it read on demand (on a worker thread) and never watched, an optional
+// file list that follows the selected folder. Selecting a folder never waits for a read.
 class TShellTreeView : public QTreeView {
     Q_OBJECT
 public:
@@ -36,7 +35,8 @@ public:
     void ClearSelection();
     void ScrollSelectedIntoView();
     void ExpandSelected();
-    // Reads the selected folder and what lies below it again.
+    // Reads the selected folder and what lies below it again; the rows that are still there stay,
+    // and so does the view.
     void Refresh();
 
     bool SelectedIsFileSystem() const;
@@ -45,28 +45,27 @@ public:
 
     void SetObjectTypes(TShellObjectTypes types);
     // Not called by the program; kept as part of the folder tree's interface.
-    TShellObjectTypes ObjectTypes() const { return FProxy->ObjectTypes(); }
+    TShellObjectTypes ObjectTypes() const { return FTypes; }
     void SetShowZip(bool show);
     // Not called by the program; kept as part of the folder tree's interface.
-    bool ShowZip() const { return FProxy->ShowZip(); }
+    bool ShowZip() const { return FShowZip; }
 
     void SetListView(TShellListView* list); // nullptr detaches
     // Not called by the program; kept as part of the folder tree's interface.
     TShellListView* ListView() const { return FList; }
     // The folders are read from the first use on (navigation, waiting, showing); until then there
-    // is no model, and ModelReplaced tells when there is one.
-    TShellFolderModel* FolderModel() const { return FModel; }
+    // is no model.
+    FolderTreeModel* FolderModel() const { return FModel; }
     void EnsureModel();
 
     // Waits until the folder's entries have been read, at most timeoutMs, without handling user
-    // input meanwhile. True when they have been read.
+    // input meanwhile. True when they have been read. The program itself never waits.
     bool WaitForDirectory(const QString& path, int timeoutMs);
     // Not called by the program; kept as part of the folder tree's interface.
     bool IsDirectoryLoaded(const QString& path) const;
 
 signals:
     void Change();
-    void ModelReplaced(TShellFolderModel* model);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -76,22 +75,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void CreateModel();
     void ApplyRoot();
     void ApplyRootToModel();
-    QModelIndex SourceIndex(const QModelIndex& node) const;
-    QStringList ExpandedPaths() const;
-    void CollectExpanded(const QModelIndex& parent, QStringList& paths) const;
     void DirectoryLoaded(const QString& path);
     void SelectionChanged();
     void UpdateList();
 
-    TShellFolderModel* FModel = nullptr;
-    TShellFilterProxy* FProxy = nullptr;
+    FolderTreeModel* FModel = nullptr;
     TShellListView* FList = nullptr;
     QString FRoot;
     QString FTopPath;
-    QSet<QString> FLoaded;
+    TShellObjectTypes FTypes = otFolders;
+    bool FShowZip = false;
     QString FLastSelected; // the folder the last Change reported
     // Rows arrive and get sorted after a folder was selected; until the user scrolls, the view
     // follows the selected folder.

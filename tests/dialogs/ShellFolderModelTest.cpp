@@ -1,7 +1,7 @@
 #include <QAbstractFileIconProvider>
 #include <QAbstractProxyModel>
-#include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -82,24 +82,33 @@ TEST_F(ShellFolderModelTest, TypeNamesAndPicturesAreTheProvidersOnceAsked) {
     }
 }
 
-// Names that sort differently by case, by number, by accent and by punctuation. Neighbours in
-// the proxy must be in the collator's order, in the C locale (which compares code points without
-// regard to case) as in a language's.
-TEST_F(ShellFolderModelTest, NamesSortAsTheCollatorOrdersThem) {
+// Names that sort differently by case, by number, by accent and by punctuation: numbers by their
+// value and letters by Unicode collation, the same in the C locale as in German.
+TEST_F(ShellFolderModelTest, NamesSortByNumberAndCollationInEveryLocale) {
     const QStringList names{"b",    "A",  "a",  "B", "file10",   "file9",    "File2",         "\u00c4pfel", "apfel",
                             "zeta", "_x", "10", "9", "Sub00010", "sub00002", "\u00e9t\u00e9", "ete"};
+    const QStringList sorted{
+        "_x",    "9",     "10",     "A",        "a",        "apfel", "\u00c4pfel", "B", "b", "ete", "\u00e9t\u00e9",
+        "File2", "file9", "file10", "sub00002", "Sub00010", "zeta"};
     Read(names);
     for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
         Sort(locale);
-        QCollator collator(locale);
-        collator.setNumericMode(true);
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        const QStringList sorted = ProxyNames();
-        ASSERT_EQ(sorted.size(), names.size());
-        for (int i = 1; i < sorted.size(); ++i)
-            EXPECT_LE(collator.compare(sorted[i - 1], sorted[i]), 0)
-                << locale.name().toStdString() << ": " << sorted.join(' ').toStdString();
+        EXPECT_EQ(ProxyNames(), sorted) << locale.name().toStdString();
     }
+}
+
+// A link whose target is gone has no size to show.
+TEST_F(ShellFolderModelTest, ADanglingLinkShowsNoSize) {
+    ASSERT_TRUE(QFile::link(FDir.filePath("missing.html"), FDir.filePath("gone.html")));
+    Read({}, {"page.html"});
+    Sort(QLocale::c(), otNonFolders | otHiddenSystem);
+    FProxy->SetForcedPath(FDir.path()); // the folders on the way to the one listed
+    const QModelIndex gone = FModel->index(FDir.filePath("gone.html"));
+    const QModelIndex page = FModel->index(FDir.filePath("page.html"));
+    ASSERT_TRUE(gone.isValid());
+    EXPECT_EQ(gone.siblingAtColumn(1).data().toString(), "");
+    EXPECT_FALSE(page.siblingAtColumn(1).data().toString().isEmpty());
+    EXPECT_EQ(ProxyNames(), QStringList({"gone.html", "page.html"}));
 }
 
 TEST_F(ShellFolderModelTest, FoldersComeBeforeFilesWhereBothAreListed) {
