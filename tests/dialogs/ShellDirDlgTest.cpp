@@ -318,8 +318,12 @@ TEST_F(ShellDirDialogTest, EnterInAnInPlaceRenameEndsTheEditOnly) {
             const QModelIndex file = list.model()->index(0, 0, list.rootIndex());
             list.setCurrentIndex(file);
             list.edit(file);
+            WaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 5000);
             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            ASSERT_NE(editor, nullptr);
+            if (!editor) {
+                ADD_FAILURE() << "no editor";
+                return d.reject();
+            }
             editor->setText("start.html");
             PressKey(&d, Qt::Key_Return);
             QApplication::processEvents();
