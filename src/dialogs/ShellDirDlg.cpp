@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 #include "dialogs/DialogsText.h"
@@ -420,6 +421,10 @@ bool TShellDirDialog::eventFilter(QObject* watched, QEvent* event) {
             FormKeyDown(key->key(), key->modifiers());
     } else if (event->type() == QEvent::Show && IsOwnBox(widget)) {
         FOwnBoxShown = true;
+    } else if (event->type() == QEvent::Hide && IsOwnBox(widget)) {
+        // A box closed before the window manager activated it leaves the dialog active: no
+        // activation follows then.
+        QTimer::singleShot(0, this, &TShellDirDialog::ActivateIfDue);
     } else if (event->type() == QEvent::Resize && widget == ShellListView) {
         FormResize();
     }
@@ -450,9 +455,14 @@ void TShellDirDialog::hideEvent(QHideEvent* event) {
 
 void TShellDirDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    // When the window opens and when one of the program's own boxes closed over it; coming back
-    // from another program must not move the focus.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && (!FActivated || FOwnBoxShown)) {
+    if (event->type() == QEvent::ActivationChange)
+        ActivateIfDue();
+}
+
+// When the window opens and when one of the program's own boxes closed over it; coming back from
+// another program must not move the focus.
+void TShellDirDialog::ActivateIfDue() {
+    if (isActiveWindow() && isVisible() && (!FActivated || FOwnBoxShown)) {
         FActivated = true;
         FOwnBoxShown = false;
         FormActivate();

@@ -124,6 +124,7 @@ private:
     void SelectFieldFolder();
     int FileColumnRoom() const;
     bool IsOwnBox(const QWidget* widget) const;
+    void ActivateIfDue();
     void RememberPaneWidths();
     void ApplyPaneWidths();
     void LoadSection(const TMemIniFile& ini, const QString& section);
