@@ -363,11 +363,12 @@ void TShellDirDialog::ShellTreeViewChange() {
             field = ReadShellLink(shortcut);
         // While the user types, the field keeps what was typed, and the line tells the volume of
         // the folder the tree went to.
-        if (FTyping)
-            field = ShellTreeView->Path();
-        else
+        if (FTyping) {
+            line = FreeSpaceText(ShellTreeView->Path());
+        } else {
             SetFieldText(field);
-        line = FreeSpaceText(field);
+            line = FreeSpaceText(field);
+        }
     }
     laVolHint->setText(line);
     laVolHint->adjustSize();

@@ -5,11 +5,11 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
-#include <numeric>
-
 #include "i18n/Translation.h"
 #include "util/NumberUtils.h"
 #include "util/PathUtils.h"
+
+#include <numeric>
 
 namespace {
 
