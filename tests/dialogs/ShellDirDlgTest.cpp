@@ -597,9 +597,10 @@ TEST_F(ShellDirDialogTest, TypingKeepsTheTextAndEnablesOkForExistingDirectories)
     });
     EXPECT_EQ(fieldAfterPartial, site.left(site.size() - 1));
     EXPECT_FALSE(okPartial);
-    // The free-space line tells the volume of the folder the tree went to.
-    EXPECT_FALSE(lineOfTree.isEmpty());
-    EXPECT_EQ(lineAfterPartial, lineOfTree);
+    // The free-space line tells the volume of the folder the tree went to (its free space may
+    // change meanwhile, its size does not).
+    EXPECT_TRUE(lineOfTree.contains(" free of ")) << lineOfTree.toStdString();
+    EXPECT_EQ(lineAfterPartial.section(" free of ", 1), lineOfTree.section(" free of ", 1));
     EXPECT_TRUE(okFull);
     EXPECT_EQ(treePath, site);
 }
