@@ -1,11 +1,13 @@
 #include "dialogs/ShellDirDlg.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -13,7 +15,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 #include "dialogs/DialogsText.h"
@@ -34,6 +39,29 @@
 #include "widgets/HistoryText.h"
 
 namespace {
+
+bool IsEnterKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// An editor that an item view opened in place (a rename in the file list or the tree): Enter
+// there ends the edit only.
+bool IsInPlaceEditor(const QWidget* focus) {
+    for (const QWidget* w = focus; w && !w->isWindow(); w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        const auto* view = parent ? qobject_cast<const QAbstractItemView*>(parent->parentWidget()) : nullptr;
+        if (view && parent == view->viewport())
+            return true;
+    }
+    return false;
+}
+
+// Whether the folder lies in the tree below (or is) its top folder.
+bool IsInFolderTree(const QString& folder, const QString& top) {
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString root = QDir::cleanPath(top);
+    return path == root || path.startsWith(root.endsWith(u'/') ? root : root + u'/');
+}
 
 // Marks the field as the origin of a navigation for as long as it runs.
 class TTypingGuard {
@@ -95,6 +123,8 @@ void TShellDirDialog::ConnectHandlers() {
     connect(itmDelete, &QAction::triggered, this, &TShellDirDialog::itmDeleteClick);
     connect(itmUpdate, &QAction::triggered, this, &TShellDirDialog::itmUpdateClick);
     connect(Splitter, &QSplitter::splitterMoved, this, &TShellDirDialog::FormResize);
+    // The list gets its columns anew whenever it is given a folder model.
+    connect(ShellListView->header(), &QHeaderView::sectionCountChanged, this, &TShellDirDialog::FormResize);
 }
 
 bool TShellDirDialog::Execute(const QString& title, bool hidden, bool fileView, bool zipAsFiles, const QString& homeDir,
@@ -159,19 +189,23 @@ void TShellDirDialog::RemoveFromHistory(const QString& directory) {
 
 void TShellDirDialog::SetFileView(bool on) {
     RememberPaneWidths();
-    if (on) {
-        PanelRight->show();
-        ShellTreeView->SetListView(ShellListView);
-        if (DirectoryExists(FieldText()))
-            ShellTreeView->SetPath(FieldText());
-    } else {
-        PanelRight->hide();
-        ShellTreeView->SetListView(nullptr);
-    }
+    PanelRight->setVisible(on);
+    // The window takes its new width before anything else can fail.
     ApplyPaneWidths();
+    ShellTreeView->SetListView(on ? ShellListView : nullptr);
+    if (on)
+        SelectFieldFolder();
     SetFieldText(ShellTreeView->Path());
     ShowFreeSpace(FieldText());
     btbOK->setEnabled(DirectoryExists(FieldText()));
+}
+
+// A folder outside the tree's current root (the field may still name one after a root button)
+// is left unselected.
+void TShellDirDialog::SelectFieldFolder() {
+    const QString folder = FieldText();
+    if (DirectoryExists(folder) && IsInFolderTree(folder, ShellTreeView->TopPath()))
+        ShellTreeView->SetPath(folder);
 }
 
 void TShellDirDialog::RememberPaneWidths() {
@@ -206,8 +240,7 @@ void TShellDirDialog::FormShow() {
     spbHome->setVisible(!FDefaultDir.isEmpty());
     spbHome->setToolTip(Tr("Default: ") + FDefaultDir);
     cbxSelectedDir->SetItems(DirList.Texts());
-    if (DirectoryExists(FieldText()))
-        ShellTreeView->SetPath(FieldText());
+    SelectFieldFolder();
 }
 
 void TShellDirDialog::FormActivate() {
@@ -217,14 +250,23 @@ void TShellDirDialog::FormActivate() {
 
 void TShellDirDialog::FormResize() {
     if (isVisible() && cbxFiles->isChecked())
-        ShellListView->SetColWidths(FileColumnChars(ShellListView->GetWidth()));
+        ShellListView->SetColWidths(FitFileColumnChars(FileColumnChars(ShellListView->GetWidth()), FileColumnRoom()));
+}
+
+// The list's width in "X" widths less its frame and a vertical scroll bar, which comes and goes
+// with the number of files.
+int TShellDirDialog::FileColumnRoom() const {
+    const int scrollBar =
+        ShellListView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ShellListView->verticalScrollBar());
+    const int room = ShellListView->width() - 2 * ShellListView->frameWidth() - scrollBar;
+    return room / qMax(1, ShellListView->fontMetrics().horizontalAdvance(QLatin1Char('X')));
 }
 
 void TShellDirDialog::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_F5 && (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (ShellTreeView->Selected().isValid())
             ShellTreeView->Refresh();
-    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    } else if (IsEnterKey(key)) {
         done(QDialog::Accepted);
     }
 }
@@ -314,12 +356,14 @@ void TShellDirDialog::ShellTreeViewChange() {
         const QString shortcut = FolderShortcutFile(field);
         if (ShellTreeView->SelectedIsLink() && QFileInfo::exists(shortcut))
             field = ReadShellLink(shortcut);
-        // While the user types, the field keeps what was typed.
-        if (FTyping)
-            field = FieldText();
-        else
+        // While the user types, the field keeps what was typed, and the line tells the volume of
+        // the folder the tree went to.
+        if (FTyping) {
+            line = FreeSpaceText(ShellTreeView->Path());
+        } else {
             SetFieldText(field);
-        line = FreeSpaceText(field);
+            line = FreeSpaceText(field);
+        }
     }
     laVolHint->setText(line);
     laVolHint->adjustSize();
@@ -362,21 +406,40 @@ void TShellDirDialog::ResetPosition() {
 }
 
 bool TShellDirDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
+    if (!watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress) {
         QWidget* focus = QApplication::focusWidget();
         const bool forUs = widget->window() == this && (widget == focus || (!focus && widget == this));
-        if (forUs) {
-            auto* key = static_cast<QKeyEvent*>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (forUs && !(IsEnterKey(key->key()) && IsInPlaceEditor(focus)))
             FormKeyDown(key->key(), key->modifiers());
-        }
+    } else if (event->type() == QEvent::Show && IsOwnBox(widget)) {
+        FOwnBoxShown = true;
+    } else if (event->type() == QEvent::Hide && IsOwnBox(widget)) {
+        // A box closed before the window manager activated it leaves the dialog active: no
+        // activation follows then.
+        QTimer::singleShot(0, this, &TShellDirDialog::ActivateIfDue);
+    } else if (event->type() == QEvent::Resize && widget == ShellListView) {
+        FormResize();
     }
     return false; // every key also reaches the focused control
+}
+
+// A box of the program's own over the dialog (message, selection, input), not a menu, drop-down
+// list or tool tip.
+bool TShellDirDialog::IsOwnBox(const QWidget* widget) const {
+    if (widget == this || !widget->isWindow())
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Dialog || type == Qt::Window;
 }
 
 void TShellDirDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FActivated = false;
+    FOwnBoxShown = false;
     qApp->installEventFilter(this);
     FormShow();
 }
@@ -388,9 +451,16 @@ void TShellDirDialog::hideEvent(QHideEvent* event) {
 
 void TShellDirDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    // Once per showing: coming back from another program must not move the focus.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && !FActivated) {
+    if (event->type() == QEvent::ActivationChange)
+        ActivateIfDue();
+}
+
+// When the window opens and when one of the program's own boxes closed over it; coming back from
+// another program must not move the focus.
+void TShellDirDialog::ActivateIfDue() {
+    if (isActiveWindow() && isVisible() && (!FActivated || FOwnBoxShown)) {
         FActivated = true;
+        FOwnBoxShown = false;
         FormActivate();
     }
 }

@@ -121,6 +121,10 @@ private:
     void ShowFreeSpace(const QString& directory);
     void Centre();
     void ResizeClientWidth(int width);
+    void SelectFieldFolder();
+    int FileColumnRoom() const;
+    bool IsOwnBox(const QWidget* widget) const;
+    void ActivateIfDue();
     void RememberPaneWidths();
     void ApplyPaneWidths();
     void LoadSection(const TMemIniFile& ini, const QString& section);
@@ -132,7 +136,8 @@ private:
     TStringList DirList;
     QButtonGroup* FRootGroup = nullptr;
     bool FTyping = false;
-    bool FActivated = false; // since the window was last shown
+    bool FActivated = false;   // since the window was last shown
+    bool FOwnBoxShown = false; // a box of the program's own opened since the last activation
     // Widths of the tree pane and the file pane, kept while they cannot be measured (window or
     // file pane hidden).
     int FDirWidth = 408;

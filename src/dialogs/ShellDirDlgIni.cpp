@@ -28,14 +28,13 @@ void TShellDirDialog::LoadSection(const TMemIniFile& ini, const QString& section
             DirList.Add(entry);
     }
     cbxSelectedDir->SetItems(DirList.Texts());
-    const int frameHeight = frameGeometry().height() - height();
     const int top = ini.ReadInteger(section, QStringLiteral("Top"), 0);
     const int left = ini.ReadInteger(section, QStringLiteral("Left"), x());
-    const int windowHeight = ini.ReadInteger(section, QStringLiteral("Height"), frameGeometry().height());
+    const int windowHeight = ini.ReadInteger(section, QStringLiteral("Height"), height());
     RememberPaneWidths();
     FDirWidth = qMax(1, ini.ReadInteger(section, QStringLiteral("DirWidth"), FDirWidth));
     FFileWidth = qMax(1, ini.ReadInteger(section, QStringLiteral("FileWidth"), FFileWidth));
-    resize(width(), qMax(1, windowHeight - frameHeight));
+    resize(width(), qMax(1, windowHeight));
     ApplyPaneWidths();
     move(left, top);
     cbxFiles->setChecked(ini.ReadInteger(section, QStringLiteral("Fileview"), 0) != 0);
@@ -55,7 +54,9 @@ void TShellDirDialog::SaveSection(TSettingsStore& ini) {
         ini.WriteString(FIniSection, HistoryKey(i), DirList.Strings(i));
     ini.WriteInteger(FIniSection, QStringLiteral("Top"), y());
     ini.WriteInteger(FIniSection, QStringLiteral("Left"), x());
-    ini.WriteInteger(FIniSection, QStringLiteral("Height"), frameGeometry().height());
+    // The height within the frame, as read: the frame is the window manager's and is not known
+    // before the window was shown.
+    ini.WriteInteger(FIniSection, QStringLiteral("Height"), height());
     RememberPaneWidths();
     ini.WriteInteger(FIniSection, QStringLiteral("DirWidth"), FDirWidth);
     ini.WriteInteger(FIniSection, QStringLiteral("FileWidth"), FFileWidth);

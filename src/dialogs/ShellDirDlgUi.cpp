@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int DesignedPanelWidth = 408;
+constexpr int ToolButtonPitch = 25; // from one of Home, Up and New to the next
 
 // A panel that places its children itself whenever it is resized.
 class TPlacingPanel : public QWidget {
@@ -191,9 +192,12 @@ QWidget* TShellDirDialog::CreateBottomPanel() {
     panel->SetPlacer([this](int width) {
         const int grow = width - DesignedPanelWidth;
         cbxFiles->setGeometry(95, 4, qMax(60, 225 + grow), 21);
-        spbHome->move(ProportionalLeft(327, 21, width), 3);
-        spbUp->move(ProportionalLeft(352, 21, width), 3);
-        spbNew->move(ProportionalLeft(377, 21, width), 3);
+        // In proportion, but never closer than designed, so that a narrow pane does not pile them up.
+        const int newLeft = ProportionalLeft(377, 21, width);
+        const int upLeft = qMin(ProportionalLeft(352, 21, width), newLeft - ToolButtonPitch);
+        spbNew->move(newLeft, 3);
+        spbUp->move(upLeft, 3);
+        spbHome->move(qMin(ProportionalLeft(327, 21, width), upLeft - ToolButtonPitch), 3);
         cbxSelectedDir->setGeometry(5, 30, qMax(100, 393 + grow), 22);
         btbOK->setGeometry(222 + grow, 55, 71, 31);
         btbCancel->setGeometry(297 + grow, 55, 101, 31);

@@ -9,6 +9,8 @@
 #include "util/NumberUtils.h"
 #include "util/PathUtils.h"
 
+#include <numeric>
+
 namespace {
 
 QString ExistingOr(const QString& path, const QString& fallback) {
@@ -62,4 +64,18 @@ QString FreeSpaceText(const QString& directory) {
 
 QList<int> FileColumnChars(int listWidthChars) {
     return {qMax(listWidthChars - 48, MinNameColumnChars), 12, 15, 17};
+}
+
+QList<int> FitFileColumnChars(QList<int> chars, int roomChars) {
+    constexpr int DesignedNameChars = 17;
+    if (chars.isEmpty())
+        return chars;
+    const auto sum = [](const QList<int>& widths) { return std::accumulate(widths.begin(), widths.end(), 0); };
+    if (sum(chars) <= roomChars)
+        return chars;
+    chars[0] = qMax(chars[0], DesignedNameChars);
+    const int total = sum(chars);
+    for (int& width : chars)
+        width = width * qMax(0, roomChars) / total;
+    return chars;
 }

@@ -33,3 +33,6 @@ constexpr int DirHistoryMax = 15;
 // Column widths of the file list in "X" widths: name, size, type, date modified.
 constexpr int MinNameColumnChars = 12;
 QList<int> FileColumnChars(int listWidthChars);
+// Widths that do not fit into the room (in "X" widths) are shared out in the proportions of the
+// designed list: name 17, size 12, type 15, date modified 17.
+QList<int> FitFileColumnChars(QList<int> chars, int roomChars);

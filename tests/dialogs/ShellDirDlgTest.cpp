@@ -2,21 +2,25 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "dialogs/DirComboBox.h"
+#include "dialogs/MsgDialogs.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellFolders.h"
 #include "dialogs/ShellListView.h"
 #include "dialogs/ShellTreeView.h"
 #include "ini/IniFile.h"
 #include "support/ModalDriver.h"
+#include "support/Printers.h"
 #include "support/ReportRecorder.h"
 #include "support/ShellLinkWriter.h"
 #include "support/TestEnv.h"
@@ -262,6 +266,188 @@ TEST_F(ShellDirDialogTest, ShowFilesWidensAndNarrowsTheWindowByTheFilePane) {
     EXPECT_EQ(files, QStringList{"index.html"});
 }
 
+TEST_F(ShellDirDialogTest, ShowFilesAfterARootButtonKeepsTheWindowWhole) {
+    Make("Desktop");
+    const QString documents = Make("Documents");
+    QString dir = documents;
+    int before = 0, widened = 0, narrowed = 0, treeBefore = 0, treeWidened = 0, pane = 0;
+    QString failure, line;
+    Run(
+        dir,
+        [&](TShellDirDialog& d) {
+            before = d.width();
+            treeBefore = d.PanelLeft->width();
+            d.spbDesktop->click(); // the field still names the documents folder, outside this root
+            try {
+                d.cbxFiles->click();
+                QApplication::processEvents();
+                widened = d.width();
+                treeWidened = d.PanelLeft->width();
+                pane = d.PanelRight->width() + d.Splitter->handleWidth();
+                line = d.laVolHint->text();
+                d.cbxFiles->click();
+                QApplication::processEvents();
+                narrowed = d.width();
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            d.reject();
+        },
+        true);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(Tree().Root(), RootDesktop);
+    EXPECT_GT(pane, 100);
+    EXPECT_EQ(widened, before + pane);
+    EXPECT_EQ(treeWidened, treeBefore);
+    EXPECT_EQ(narrowed, before);
+    EXPECT_FALSE(line.isEmpty());
+}
+
+TEST_F(ShellDirDialogTest, EnterInAnInPlaceRenameEndsTheEditOnly) {
+    const QString site = Make("site");
+    WriteFileBytes(site + "/index.html", "x");
+    QString dir = site;
+    bool stillOpen = false, editing = true;
+    QStringList files;
+    const bool ok = Run(
+        dir,
+        [&](TShellDirDialog& d) {
+            d.cbxFiles->click();
+            TShellListView& list = *d.ShellListView;
+            WaitFor([&] { return list.FileNames() == QStringList{"index.html"}; });
+            const QModelIndex file = list.model()->index(0, 0, list.rootIndex());
+            list.setCurrentIndex(file);
+            list.edit(file);
+            WaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 5000);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            if (!editor) {
+                ADD_FAILURE() << "no editor";
+                return d.reject();
+            }
+            editor->setText("start.html");
+            PressKey(&d, Qt::Key_Return);
+            QApplication::processEvents();
+            stillOpen = d.isVisible();
+            editing = QApplication::focusWidget() == editor;
+            WaitFor([&] { return list.FileNames() == QStringList{"start.html"}; });
+            files = list.FileNames();
+            d.reject();
+        },
+        true);
+    if (FDialog->isVisible())
+        FDialog->reject();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(editing);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(files, QStringList{"start.html"});
+}
+
+TEST_F(ShellDirDialogTest, FileColumnsFitTheFilePaneAtItsDesignedWidth) {
+    const QString site = Make("site");
+    WriteFileBytes(site + "/index.html", "x");
+    QString dir = site;
+    int columns = 0, room = 0, nameColumn = 0, sizeColumn = 0;
+    bool scrollBar = true;
+    Run(
+        dir,
+        [&](TShellDirDialog& d) {
+            d.cbxFiles->click();
+            TShellListView& list = *d.ShellListView;
+            WaitFor([&] { return !list.FileNames().isEmpty(); });
+            QApplication::processEvents();
+            columns = list.header()->length();
+            room = list.viewport()->width();
+            nameColumn = list.header()->sectionSize(0);
+            sizeColumn = list.header()->sectionSize(1);
+            scrollBar = list.horizontalScrollBar()->isVisible();
+            d.reject();
+        },
+        true);
+    EXPECT_LE(columns, room);
+    EXPECT_FALSE(scrollBar);
+    EXPECT_GT(nameColumn, sizeColumn);
+}
+
+TEST_F(ShellDirDialogTest, OwnBoxGivesTheTreeTheFocusBackSwitchingProgramsDoesNot) {
+    for (int i = 0; i < 80; ++i)
+        Make(QString("site/d%1").arg(i, 2, 10, QLatin1Char('0')));
+    QString dir = FHome.filePath("site/d79");
+    bool fieldAfterSwitch = false, treeAfterBox = false, selectedInView = false;
+    Run(dir, [&](TShellDirDialog& d) {
+        WaitFor([&] { return Tree().hasFocus(); });
+        Tree().scrollToTop();
+        d.cbxSelectedDir->setFocus();
+        QApplication::setActiveWindow(nullptr); // another program, and back
+        QApplication::setActiveWindow(&d);
+        QApplication::processEvents();
+        fieldAfterSwitch = d.cbxSelectedDir->hasFocus();
+
+        WhenModal(OtherThan(&d), [](QWidget* box) { box->close(); });
+        InfoBox("Done");
+        if (!QApplication::activeWindow()) // the offscreen platform has no window manager to do it
+            QApplication::setActiveWindow(&d);
+        treeAfterBox = WaitFor([&] { return Tree().hasFocus(); }, 5000);
+        WaitFor([&] { return Tree().viewport()->rect().intersects(Tree().visualRect(Tree().Selected())); }, 5000);
+        selectedInView = Tree().viewport()->rect().intersects(Tree().visualRect(Tree().Selected()));
+        d.reject();
+    });
+    EXPECT_TRUE(fieldAfterSwitch);
+    EXPECT_TRUE(treeAfterBox);
+    EXPECT_TRUE(selectedInView);
+}
+
+// The visible controls that stick out of their parents, and the bottom panel's edge against the
+// window's.
+QStringList ControlsOutside(const TShellDirDialog& d) {
+    QStringList outside;
+    for (const QWidget* w : d.findChildren<QWidget*>())
+        if (w->isVisible() && !w->isWindow() && !w->parentWidget()->rect().contains(w->geometry()))
+            outside << w->objectName() + "/" + w->metaObject()->className();
+    if (d.Panel1->mapTo(&d, QPoint(0, d.Panel1->height())).y() != d.height())
+        outside << "Panel1 bottom";
+    return outside;
+}
+
+QStringList OverlappingToolRow(const TShellDirDialog& d) {
+    const QList<QWidget*> row = {d.cbxFiles, d.spbHome, d.spbUp, d.spbNew};
+    QStringList overlapping;
+    for (int i = 0; i < row.size(); ++i)
+        for (int j = i + 1; j < row.size(); ++j)
+            if (row[i]->geometry().intersects(row[j]->geometry()))
+                overlapping << row[i]->objectName() + "+" + row[j]->objectName();
+    return overlapping;
+}
+
+TEST_F(ShellDirDialogTest, NothingSticksOutOfTheLaidOutControls) {
+    const QString site = Make("site");
+    WriteFileBytes(site + "/index.html", "x");
+    QString dir = site;
+    QStringList designed, withFiles, narrow, overlapDesigned, overlapNarrow;
+    Run(
+        dir,
+        [&](TShellDirDialog& d) {
+            d.spbHome->show(); // shown with a home directory
+            QApplication::processEvents();
+            designed = ControlsOutside(d);
+            overlapDesigned = OverlappingToolRow(d);
+            d.cbxFiles->click();
+            WaitFor([&] { return !d.ShellListView->FileNames().isEmpty(); });
+            QApplication::processEvents();
+            withFiles = ControlsOutside(d);
+            d.Splitter->setSizes({1, d.width()}); // the tree pane dragged as narrow as it goes
+            QApplication::processEvents();
+            narrow = ControlsOutside(d);
+            overlapNarrow = OverlappingToolRow(d);
+            d.reject();
+        },
+        true);
+    EXPECT_EQ(designed, QStringList());
+    EXPECT_EQ(withFiles, QStringList());
+    EXPECT_EQ(narrow, QStringList());
+    EXPECT_EQ(overlapDesigned, QStringList());
+    EXPECT_EQ(overlapNarrow, QStringList());
+}
+
 TEST_F(ShellDirDialogTest, F5RereadsTheSelectedFolderShiftF5DoesNot) {
     const QString site = Make("site");
     Make("site/old");
@@ -393,7 +579,7 @@ TEST_F(ShellDirDialogTest, SymbolicLinkFolderShowsItsOwnPath) {
 TEST_F(ShellDirDialogTest, TypingKeepsTheTextAndEnablesOkForExistingDirectories) {
     const QString site = Make("site");
     QString dir = FHome.path();
-    QString treePath, fieldAfterPartial;
+    QString treePath, fieldAfterPartial, lineAfterPartial, lineOfTree;
     bool okPartial = true, okFull = false;
     Run(dir, [&](TShellDirDialog& d) {
         QLineEdit* edit = d.cbxSelectedDir->lineEdit();
@@ -401,6 +587,8 @@ TEST_F(ShellDirDialogTest, TypingKeepsTheTextAndEnablesOkForExistingDirectories)
         emit edit->textEdited(edit->text());
         fieldAfterPartial = Field();
         okPartial = d.btbOK->isEnabled();
+        lineAfterPartial = d.laVolHint->text();
+        lineOfTree = FreeSpaceText(Tree().Path());
         edit->setText(site);
         emit edit->textEdited(edit->text());
         okFull = d.btbOK->isEnabled();
@@ -409,6 +597,10 @@ TEST_F(ShellDirDialogTest, TypingKeepsTheTextAndEnablesOkForExistingDirectories)
     });
     EXPECT_EQ(fieldAfterPartial, site.left(site.size() - 1));
     EXPECT_FALSE(okPartial);
+    // The free-space line tells the volume of the folder the tree went to (its free space may
+    // change meanwhile, its size does not).
+    EXPECT_TRUE(lineOfTree.contains(" free of ")) << lineOfTree.toStdString();
+    EXPECT_EQ(lineAfterPartial.section(" free of ", 1), lineOfTree.section(" free of ", 1));
     EXPECT_TRUE(okFull);
     EXPECT_EQ(treePath, site);
 }
@@ -468,7 +660,7 @@ TEST_F(ShellDirDialogTest, SettingsRoundTripAndPosition) {
     FDialog->AddToHistory("/two");
     FDialog->move(120, 80);
     FDialog->cbxFiles->setChecked(true);
-    const int height = FDialog->frameGeometry().height();
+    const int height = FDialog->height();
     FDialog.reset(); // writes the section
 
     {
@@ -490,7 +682,7 @@ TEST_F(ShellDirDialogTest, SettingsRoundTripAndPosition) {
     FDialog->LoadFromIni(ini, "DirDialog");
     EXPECT_EQ(FDialog->History(), (QStringList{"/two", "/one"}));
     EXPECT_EQ(FDialog->pos(), QPoint(120, 80));
-    EXPECT_EQ(FDialog->frameGeometry().height(), height);
+    EXPECT_EQ(FDialog->height(), height);
     EXPECT_TRUE(FDialog->cbxFiles->isChecked());
     int dirWidth = 0, fileWidth = 0;
     QString dir = FHome.path();
@@ -507,6 +699,26 @@ TEST_F(ShellDirDialogTest, SettingsRoundTripAndPosition) {
 
     FDialog->ResetPosition();
     EXPECT_EQ(FDialog->pos(), QPoint(50, 50));
+}
+
+TEST_F(ShellDirDialogTest, StoredHeightStaysTheSameRunAfterRun) {
+    const QString ini = FHome.filePath("dialog.ini");
+    {
+        TMemIniFile file(ini);
+        file.WriteInteger("DirDialog", "Top", 40);
+        file.WriteInteger("DirDialog", "Height", 500);
+        file.UpdateFile();
+    }
+    QList<int> written;
+    for (int run = 0; run < 2; ++run) {
+        FDialog = std::make_unique<TShellDirDialog>();
+        FDialog->LoadFromIni(ini, "DirDialog");
+        QString dir = FHome.path();
+        Run(dir, [](TShellDirDialog& d) { d.reject(); }); // shown, so that it has its frame
+        FDialog.reset();
+        written.append(TMemIniFile(ini).ReadInteger("DirDialog", "Height", -1));
+    }
+    EXPECT_EQ(written, (QList<int>{500, 500}));
 }
 
 TEST_F(ShellDirDialogTest, StoredTopOfZeroCentresTheWindow) {

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <numeric>
 
 #include "dialogs/ShellFolders.h"
 #include "support/TestEnv.h"
@@ -51,6 +52,26 @@ TEST(FileColumnCharsTest, NameTakesWhatTheOtherColumnsLeave) {
     EXPECT_EQ(FileColumnChars(100), (QList<int>{52, 12, 15, 17}));
     EXPECT_EQ(FileColumnChars(48), (QList<int>{MinNameColumnChars, 12, 15, 17}));
     EXPECT_EQ(FileColumnChars(10), (QList<int>{MinNameColumnChars, 12, 15, 17}));
+}
+
+TEST(FileColumnCharsTest, WidthsThatDoNotFitAreSharedOutInTheDesignedProportions) {
+    struct Case {
+        QList<int> chars;
+        int room;
+        QList<int> fitted;
+    };
+    const Case cases[] = {
+        {{52, 12, 15, 17}, 100, {52, 12, 15, 17}}, // room enough: unchanged
+        {{12, 12, 15, 17}, 56, {12, 12, 15, 17}},  // exactly enough
+        {{12, 12, 15, 17}, 53, {14, 10, 13, 14}},  // the designed pane in a font wider than designed
+        {{20, 12, 15, 17}, 61, {19, 11, 14, 16}},  // a name column wider than designed keeps its share
+        {{12, 12, 15, 17}, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const QList<int> fitted = FitFileColumnChars(c.chars, c.room);
+        EXPECT_EQ(fitted, c.fitted) << "room " << c.room;
+        EXPECT_LE(std::accumulate(fitted.begin(), fitted.end(), 0), qMax(0, c.room));
+    }
 }
 
 TEST(ArchiveFileTest, ZipInAnyLetterCase) {
