@@ -17,6 +17,10 @@ namespace {
 
 enum class Form { Script, Element };
 
+void PrintTo(Form form, std::ostream* out) {
+    *out << (form == Form::Script ? "Script" : "Element");
+}
+
 const QString Coded = CodeAddress(QStringLiteral("info@example.com"), 170);
 const QString LinkStart = QStringLiteral("<a href=\"mailto:info@example.com\">");
 const QString FragmentScriptStart = QStringLiteral("<script language=\"JavaScript\" type=\"text/javascript\">");

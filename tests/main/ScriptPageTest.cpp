@@ -135,6 +135,14 @@ std::vector<ScriptPage> ScriptPages() {
     };
 }
 
+void PrintTo(const ScriptPage& page, std::ostream* out) {
+    *out << page.name;
+}
+
+void PrintTo(DecoderForm form, std::ostream* out) {
+    *out << DecoderFormName(form);
+}
+
 class ScriptFormPage : public testing::TestWithParam<std::tuple<Browser, ScriptPage>> {};
 
 // The script form writes its link while the page is parsed: the decoder must have run before,
