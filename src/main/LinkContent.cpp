@@ -247,8 +247,10 @@ void LinkWalker::AccountLeadingNewline(const GumboElement& element) {
 }
 
 const char* LinkWalker::FirstUnaccounted() const {
+    // The parser reads CR LF and a lone CR as LF and leaves the CR out of the text it points at
+    // after an element; a CR is white space, never markup.
     for (size_t i = 0; i < FAccounted.size(); ++i)
-        if (!FAccounted[i])
+        if (!FAccounted[i] && FSource.at(qsizetype(i)) != '\r')
             return FSource.constData() + i;
     return nullptr;
 }

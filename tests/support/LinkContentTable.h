@@ -26,6 +26,7 @@ inline QStringList ContentsThatStayInside() {
         QStringLiteral("<svg width=\"8\"><circle r=\"4\"/></svg>"),
         QStringLiteral("<table><td>cell</td></table>"),
         QString::fromUtf8("Gr\u00FC\u00DFe \xF0\x9F\x98\x80\r\nzweite Zeile"),
+        QStringLiteral("<i>x</i>\r\nb\r<b>c</b>\r\n"), // a page's CR LF and CR line ends
         image,
         selfClosedImage,
         QStringLiteral("Mail ") + image + QStringLiteral(" <b>now</b>"),
