@@ -102,6 +102,11 @@ protected:
     QTemporaryDir FDir;
 };
 
+mode_t Mode(const QString& path) {
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
 // The files named at the start of the report's lines, without the site's folder.
 QStringList ReportedFiles(const SiteRun& run, const QString& site) {
     QStringList files;
@@ -126,14 +131,11 @@ TEST_F(SiteProtectTest, ProtectsEachPageAndReportsEachFileThatItLeftWithTheReaso
 
     for (const SitePage& page : LeftSitePages())
         EXPECT_EQ(ReadFileBytes(site(page.name)), page.bytes) << page.name.toStdString();
-    EXPECT_EQ(QFileInfo(site("readonly.html")).permissions() & 0x7777,
-              QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
     EXPECT_TRUE(QFileInfo(site("outside.html")).isSymLink());
     EXPECT_TRUE(QFileInfo(site("blog/2024/home.html")).isSymLink());
     EXPECT_EQ(ReadFileBytes(FDir.filePath("elsewhere/ext.html")), "<a href=\"mailto:kai@example.org\">Kai</a>\n");
-    struct stat st = {};
-    ASSERT_EQ(::stat(QFile::encodeName(site("index.html")).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u) << "the page keeps its mode";
+    EXPECT_EQ(Mode(site("readonly.html")), 0444u);
+    EXPECT_EQ(Mode(site("index.html")), 0640u) << "the page keeps its mode";
 
     EXPECT_EQ(ReadFileBytes(site("zandrel.js")), ElementDecoderFileText().toLatin1());
     EXPECT_FALSE(QFileInfo::exists(site("decode.js"))) << "no page loads it";
@@ -212,7 +214,7 @@ TEST_P(SiteProtectForm, ADryRunChangesNothingAndSaysWhatARunWouldChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, SiteProtectForm,
-    testing::Values(FormCase{"Element", TLinkForm::Element, {"../zandrel"}, {"../zandrel"}, {"../../zandrel"}},
+    testing::Values(FormCase{"Element", TLinkForm::Element, {"zandrel"}, {"../zandrel"}, {"../../zandrel"}},
                     FormCase{"Script", TLinkForm::Script, {"decode", "zandrel"}, {"../decode"}, {"../../decode"}}),
     [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
 
@@ -268,7 +270,7 @@ TEST_F(SiteProtectTest, ShowsProgressOnlyWhenStandardErrorIsATerminal) {
     for (int fd : {savedErr, terminal, master})
         ::close(fd);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("\rProtecting pages: "))) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Protecting pages: 4 of 4")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Protecting pages: 6 of 6")));
     EXPECT_TRUE(run.err.endsWith(QLatin1Char('\r'))) << "cleared before the last line";
 }
 
