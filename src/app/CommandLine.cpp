@@ -80,9 +80,9 @@ int RunNamed(const QStringList& arguments, const QString& programFile, QTextStre
         return PrintVersion(programFile, out, err);
     const TCommand command = FindCommand(first);
     if (!command) {
-        const QString format = first.startsWith(QLatin1Char('-')) ? QStringLiteral("Unknown option \"%s\"")
-                                                                  : QStringLiteral("Unknown command \"%s\"");
-        return ReportUsage(err, QString(), SafeFormat(Translate(format), {first}));
+        const QString format = first.startsWith(QLatin1Char('-')) ? Translate(QStringLiteral("Unknown option \"%s\""))
+                                                                  : Translate(QStringLiteral("Unknown command \"%s\""));
+        return ReportUsage(err, QString(), SafeFormat(format, {first}));
     }
     const QStringList rest = arguments.mid(1);
     if (AsksForHelp(rest)) {
