@@ -8,6 +8,7 @@
 #include "i18n/Translation.h"
 #include "util/StringUtils.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -34,6 +35,21 @@ QString QtOptionName(const QString& argument) {
     const qsizetype start = argument.startsWith(QStringLiteral("--")) ? 2 : 1;
     const qsizetype equals = argument.indexOf(QLatin1Char('='));
     return argument.mid(start, equals < 0 ? -1 : equals - start);
+}
+
+// The index of the first argument that is not one of Qt's options or its value.
+qsizetype FirstArgumentAfterQtOptions(const QStringList& arguments) {
+    qsizetype i = 0;
+    while (i < arguments.size()) {
+        const QString name = QtOptionName(arguments.at(i));
+        if (QtFlags.contains(name))
+            ++i;
+        else if (QtOptionsWithValue.contains(name))
+            i += arguments.at(i).contains(QLatin1Char('=')) ? 1 : 2;
+        else
+            return i;
+    }
+    return arguments.size();
 }
 
 using TCommand = std::function<int(const QStringList&, QTextStream&, QTextStream&)>;
@@ -70,7 +86,17 @@ int PrintVersion(const QString& programFile, QTextStream& out, QTextStream& err)
     return ExitSuccess;
 }
 
+int ReportUnknown(const QString& argument, QTextStream& err) {
+    const QString format = argument.startsWith(QLatin1Char('-')) ? Translate(QStringLiteral("Unknown option \"%s\""))
+                                                                 : Translate(QStringLiteral("Unknown command \"%s\""));
+    return ReportUsage(err, QString(), SafeFormat(format, {argument}));
+}
+
 int RunNamed(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err) {
+    // A command comes first: after Qt's options, the first other argument is the one at fault.
+    const qsizetype at = FirstArgumentAfterQtOptions(arguments);
+    if (at > 0)
+        return ReportUnknown(arguments.at(std::min(at, arguments.size() - 1)), err);
     const QString& first = arguments.first();
     if (first == QStringLiteral("--help")) {
         out << UsageText();
@@ -79,11 +105,8 @@ int RunNamed(const QStringList& arguments, const QString& programFile, QTextStre
     if (first == QStringLiteral("--version"))
         return PrintVersion(programFile, out, err);
     const TCommand command = FindCommand(first);
-    if (!command) {
-        const QString format = first.startsWith(QLatin1Char('-')) ? Translate(QStringLiteral("Unknown option \"%s\""))
-                                                                  : Translate(QStringLiteral("Unknown command \"%s\""));
-        return ReportUsage(err, QString(), SafeFormat(format, {first}));
-    }
+    if (!command)
+        return ReportUnknown(first, err);
     const QStringList rest = arguments.mid(1);
     if (AsksForHelp(rest)) {
         out << UsageText();
@@ -95,16 +118,7 @@ int RunNamed(const QStringList& arguments, const QString& programFile, QTextStre
 } // namespace
 
 bool StartsWindow(const QStringList& arguments) {
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString name = QtOptionName(arguments.at(i));
-        if (QtFlags.contains(name))
-            continue;
-        if (!QtOptionsWithValue.contains(name))
-            return false;
-        if (!arguments.at(i).contains(QLatin1Char('=')))
-            ++i; // its value
-    }
-    return true;
+    return FirstArgumentAfterQtOptions(arguments) == arguments.size();
 }
 
 int RunCommandLine(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err) {
