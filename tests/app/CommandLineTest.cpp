@@ -208,11 +208,34 @@ TEST_F(CommandLineTest, DecoderThatCannotWriteTellsTheFileAndWhyAndExitsOne) {
     EXPECT_TRUE(missing.err.endsWith("No such file or directory\n")) << missing.err.toStdString();
 }
 
-TEST_F(CommandLineTest, ProtectHandsItsPathsToTheSiteAndEndsWithItsCount) {
-    ASSERT_TRUE(QDir(workPath("")).mkdir("empty"));
-    const TCommandRun run = Run({"protect", "--dry-run", "empty"});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.endsWith("0 links in 0 files protected\n")) << run.out.toStdString();
+TEST_F(CommandLineTest, ProtectRewritesThePagesWithTheGivenOptionsAndExitsWithTheSitesStatus) {
+    ASSERT_TRUE(QDir(workPath("")).mkpath("site/locked"));
+    const QByteArray page = "<html><head><title>Contact</title></head>\r\n"
+                            "<body><A HREF='mailto:jo@ex.org?subject=Hi'>jo@ex.org</A></body></html>\r\n";
+    WriteFileBytes(workPath("site/index.html"), page);
+    WriteFileBytes(workPath("site/locked/page.htm"), page);
+    ASSERT_TRUE(QFile::setPermissions(workPath("site/locked/page.htm"), QFile::ReadOwner));
+
+    const TCommandRun dry = Run({"protect", "--dry-run", "site"});
+    EXPECT_EQ(dry.exitCode, 1) << dry.out.toStdString() << dry.err.toStdString();
+    EXPECT_EQ(ReadFileBytes(workPath("site/index.html")), page);
+    EXPECT_FALSE(QFile::exists(workPath("site/zandrel.js")));
+
+    const TCommandRun run =
+        Run({"protect", "--form", "script", "--key", "200", "--fallback", "ask us", "--", "site/index.html"});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.endsWith("1 links in 1 files protected\n")) << run.out.toStdString();
+    const QByteArray protectedPage = ReadFileBytes(workPath("site/index.html"));
+    EXPECT_TRUE(protectedPage.contains("Decode('") && protectedPage.contains("'200:")) << protectedPage.toStdString();
+    EXPECT_TRUE(protectedPage.contains(">ask us</span>")) << protectedPage.toStdString();
+    EXPECT_FALSE(protectedPage.contains("jo@ex.org"));
+    EXPECT_TRUE(QFile::exists(workPath("site/decode.js")));
+
+    // The page it may not write is named on the standard output, and the status says so.
+    const TCommandRun locked = Run({"protect", "site"});
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_TRUE(locked.out.contains("page.htm")) << locked.out.toStdString();
+    EXPECT_EQ(ReadFileBytes(workPath("site/locked/page.htm")), page);
 }
 
 TEST(ProtectArguments, OptionsReachTheSiteAsGiven) {
