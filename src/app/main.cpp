@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/InitProg.h"
 #include "app/VersionRecord.h"
 #include "app/ZandrelApplication.h"
@@ -7,7 +8,10 @@
 #include "main/Coder.h"
 #include "main/HauptForm.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 // The executable's version record; ReadVersionInfo finds it in the file's "zandrel_version" section.
@@ -20,13 +24,23 @@ quint32 ClockSeed() {
     return quint32(ticks ^ (ticks >> 32));
 }
 
-} // namespace
+QStringList ArgumentsAfterProgram(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
 
-int main(int argc, char** argv) {
-    Q_UNUSED(ZandrelVersionRecord);
+// A command runs without a display and leaves the settings alone.
+int RunCommand(int argc, char** argv, const QStringList& arguments) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return RunCommandLine(arguments, ProgramFile, out, err);
+}
+
+int RunWindow(int argc, char** argv) {
     SeedKeyGenerator(ClockSeed());
-    InitTranslation(ProgramDir);
-
     ZandrelApplication app(argc, argv);
     InstallToolkitTranslations(app);
     auto mainForm = std::make_unique<THauptForm>();
@@ -42,4 +56,15 @@ int main(int argc, char** argv) {
     ShellDirDialog = nullptr;
     dirDialog.reset();
     return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Q_UNUSED(ZandrelVersionRecord);
+    InitTranslation(ProgramDir);
+    const QStringList arguments = ArgumentsAfterProgram(argc, argv);
+    if (StartsWindow(arguments))
+        return RunWindow(argc, argv);
+    return RunCommand(argc, argv, arguments);
 }
