@@ -2,14 +2,16 @@
 
 #include "i18n/Translation.h"
 #include "main/Coder.h"
-#include "main/PageFile.h"
 #include "main/ProgressLine.h"
 #include "main/SiteDecoders.h"
+#include "main/SitePageWork.h"
 #include "main/SiteWalk.h"
+#include "util/ParallelFor.h"
 #include "util/PathUtils.h"
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -30,22 +32,31 @@ qsizetype PageCount(const std::vector<TSiteTree>& trees) {
     return count;
 }
 
+// Pages read and protected at a time: enough to keep the threads busy, few enough that their
+// bytes are no burden.
+constexpr std::size_t BatchSize = 32;
+
 // One run over the trees of the given paths, with its report and its counts.
 class SiteRun {
 public:
     SiteRun(const TSiteProtectOptions& options, QTextStream& out, QTextStream& err, qsizetype pages)
         : FOptions(options), FOut(out), FProgress(err, StandardErrorIsTerminal(), pages),
-          FDrawKey(KeyDrawer(options.key)) {}
+          FDrawKey(KeyDrawer(options.key)), FThreads(WorkerThreads(8)),
+          // Translated here, before any other thread asks for a translation: the first one binds
+          // the catalogs.
+          FDecoderMissing(Translate(QStringLiteral("A decoder that it loads could not be written"))) {}
 
     void protectTree(const TSiteTree& tree) {
         std::map<QString, QString> decoders; // by name: empty once in place, else why it is not
-        for (const TSiteEntry& entry : tree.entries) {
-            if (!entry.problem.isEmpty()) {
-                fail(entry.path, entry.problem);
-                continue;
+        const std::vector<TSiteEntry>& entries = tree.entries;
+        for (std::size_t start = 0; start < entries.size(); start += BatchSize) {
+            std::vector<TSitePageWork> batch;
+            for (std::size_t i = start; i < std::min(entries.size(), start + BatchSize); ++i) {
+                batch.emplace_back();
+                batch.back().entry = &entries[i];
+                batch.back().handle = entries[i].problem.isEmpty() && firstTime(entries[i]);
             }
-            protectPage(tree, entry, decoders);
-            FProgress.show(++FPagesSeen);
+            protectBatch(tree, batch, decoders);
         }
     }
 
@@ -80,39 +91,58 @@ private:
         return options;
     }
 
-    void protectPage(const TSiteTree& tree, const TSiteEntry& entry, std::map<QString, QString>& decoders) {
-        if (!FPagesDone.insert(entry.realPath.isEmpty() ? entry.path.toUtf8() : entry.realPath).second)
-            return; // reached once more through another of the paths
-        QByteArray bytes;
-        if (const QString reason = ReadPageFile(entry.path, bytes); !reason.isEmpty())
-            return fail(entry.path, reason);
-        const TPageProtection page = ProtectPage(bytes, pageOptions(entry));
-        bytes = QByteArray(); // only the new bytes are needed from here on
+    bool firstTime(const TSiteEntry& entry) {
+        // The same page may be reached once more through another of the paths.
+        return FPagesDone.insert(entry.realPath.isEmpty() ? entry.path.toUtf8() : entry.realPath).second;
+    }
+
+    // Reading, protecting and writing take the time and run on all cores; the decoders are put in
+    // place first, so that no page is ever in place without the decoders it loads, and the report
+    // keeps the walk's order.
+    void protectBatch(const TSiteTree& tree, std::vector<TSitePageWork>& batch, std::map<QString, QString>& decoders) {
+        ParallelFor(batch.size(), FThreads,
+                    [&](std::size_t i) { ReadAndProtectPage(batch[i], pageOptions(*batch[i].entry)); });
+        for (TSitePageWork& work : batch)
+            if (work.protectedWell())
+                work.decodersPlaced = placeDecoders(tree, work.page, decoders);
+        if (!FOptions.dryRun)
+            ParallelFor(batch.size(), FThreads, [&](std::size_t i) { WriteProtectedPage(batch[i]); });
+        for (const TSitePageWork& work : batch)
+            reportPage(work);
+    }
+
+    void reportPage(const TSitePageWork& work) {
+        const TSiteEntry& entry = *work.entry;
+        if (!entry.problem.isEmpty())
+            return fail(entry.path, entry.problem);
+        FProgress.show(++FPagesSeen);
+        if (!work.handle)
+            return;
+        if (!work.readFailure.isEmpty())
+            return fail(entry.path, work.readFailure);
+        const TPageProtection& page = work.page;
         for (const QString& note : page.notes)
             report(entry.path, note);
         if (!page.failure.isEmpty())
             return fail(entry.path, page.failure);
         if (page.linkLeft)
             FAllHandled = false; // its reason is among the notes
+        if (!work.refusal.isEmpty())
+            return fail(entry.path, work.refusal);
+        if (!work.decodersPlaced)
+            return fail(entry.path, FDecoderMissing);
         if (page.changed)
-            if (const QString refusal = PageWriteRefusal(entry.path); !refusal.isEmpty())
-                return fail(entry.path, refusal);
-        // The decoders go first, so that no page is ever in place without the decoders it loads.
-        if (!placeDecoders(tree, page, decoders))
-            return fail(entry.path, Translate(QStringLiteral("A decoder that it loads could not be written")));
-        if (page.changed)
-            replacePage(entry.path, page);
+            countChange(work);
     }
 
-    void replacePage(const QString& path, const TPageProtection& page) {
-        if (FOptions.dryRun) {
-            report(path, Translate(QStringLiteral("would be changed (links: %1, address texts: %2)"))
-                             .arg(page.linksProtected)
-                             .arg(page.addressTextsCoded));
-        } else if (const QString reason = ReplacePageFile(path, page.bytes); !reason.isEmpty()) {
-            return fail(path, reason);
-        }
-        FLinks += page.linksProtected;
+    void countChange(const TSitePageWork& work) {
+        if (FOptions.dryRun)
+            report(work.entry->path, Translate(QStringLiteral("would be changed (links: %1, address texts: %2)"))
+                                         .arg(work.page.linksProtected)
+                                         .arg(work.page.addressTextsCoded));
+        else if (!work.writeFailure.isEmpty())
+            return fail(work.entry->path, work.writeFailure);
+        FLinks += work.page.linksProtected;
         ++FFiles;
     }
 
@@ -147,6 +177,8 @@ private:
     QTextStream& FOut;
     ProgressLine FProgress;
     std::function<int()> FDrawKey;
+    int FThreads;
+    QString FDecoderMissing;
     std::set<QByteArray> FPagesDone;
     qsizetype FPagesSeen = 0;
     int FLinks = 0;

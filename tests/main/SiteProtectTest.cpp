@@ -258,6 +258,26 @@ TEST_F(SiteProtectTest, APageIsLeftWhenTheDecoderItLoadsCannotBeWritten) {
     EXPECT_EQ(ReadFileBytes(site("old/legacy.htm")), HandledSitePages()[1].bytes);
 }
 
+// Pages are protected many at a time; what is reported still comes in the walk's order.
+TEST_F(SiteProtectTest, ManyPagesAreProtectedAndReportedInTheWalksOrder) {
+    const QString many = FDir.filePath(QStringLiteral("many"));
+    QStringList expected;
+    for (int i = 0; i < 150; ++i) {
+        const QString name = many + QStringLiteral("/p%1.html").arg(i, 3, 10, QLatin1Char('0'));
+        WriteFileBytes(name, QStringLiteral("<p><a href=\"mailto:u%1@example.org\">u</a></p>\n").arg(i).toUtf8());
+        if (i % 7 == 3) {
+            ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0444), 0);
+            expected << name + QStringLiteral(": You have no permission to write it");
+        }
+    }
+    const qsizetype written = 150 - expected.size();
+    expected << QStringLiteral("%1 links in %1 files protected").arg(written);
+    const SiteRun run = protect({many});
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(DecoderTags(ReadFileBytes(many + QStringLiteral("/p149.html"))), QStringList{"zandrel"});
+}
+
 TEST_F(SiteProtectTest, ShowsProgressOnlyWhenStandardErrorIsATerminal) {
     EXPECT_EQ(protectSite().err, QString()) << "standard error here is no terminal";
     int master = -1, terminal = -1;
