@@ -121,28 +121,29 @@ private:
         if (!work.readFailure.isEmpty())
             return fail(entry.path, work.readFailure);
         const TPageProtection& page = work.page;
-        for (const QString& note : page.notes)
-            report(entry.path, note);
         if (!page.failure.isEmpty())
             return fail(entry.path, page.failure);
-        if (page.linkLeft)
-            FAllHandled = false; // its reason is among the notes
+        // Notes tell what was done to a page: none for a page left as it was.
         if (!work.refusal.isEmpty())
             return fail(entry.path, work.refusal);
         if (!work.decodersPlaced)
             return fail(entry.path, FDecoderMissing);
+        if (!work.writeFailure.isEmpty())
+            return fail(entry.path, work.writeFailure);
+        for (const QString& note : page.notes)
+            report(entry.path, note);
+        if (page.linkLeft)
+            FAllHandled = false; // its reason is among the notes
         if (page.changed)
-            countChange(work);
+            countChange(page, entry.path);
     }
 
-    void countChange(const TSitePageWork& work) {
+    void countChange(const TPageProtection& page, const QString& path) {
         if (FOptions.dryRun)
-            report(work.entry->path, Translate(QStringLiteral("would be changed (links: %1, address texts: %2)"))
-                                         .arg(work.page.linksProtected)
-                                         .arg(work.page.addressTextsCoded));
-        else if (!work.writeFailure.isEmpty())
-            return fail(work.entry->path, work.writeFailure);
-        FLinks += work.page.linksProtected;
+            report(path, Translate(QStringLiteral("would be changed (links: %1, address texts: %2)"))
+                             .arg(page.linksProtected)
+                             .arg(page.addressTextsCoded));
+        FLinks += page.linksProtected;
         ++FFiles;
     }
 

@@ -92,7 +92,7 @@ SitePage ReadOnlyPage() {
     SitePage page;
     page.name = QStringLiteral("readonly.html");
     page.bytes = "<!DOCTYPE html><html><head><title>R</title></head>"
-                 "<body><a href=\"mailto:ida@example.org\">Ida</a></body></html>\n";
+                 "<body><a href=\"mailto:ida@example.org\" title=\"ida@example.org\">Ida</a></body></html>\n";
     return page;
 }
 

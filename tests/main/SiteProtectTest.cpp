@@ -3,6 +3,7 @@
 #include "main/SiteProtect.h"
 #include "SiteFixture.h"
 #include "main/ScriptTexts.h"
+#include "support/FullFileSystem.h"
 #include "support/HarvesterCheck.h"
 #include "support/Printers.h"
 #include "support/TestEnv.h"
@@ -256,6 +257,24 @@ TEST_F(SiteProtectTest, APageIsLeftWhenTheDecoderItLoadsCannotBeWritten) {
     EXPECT_EQ(run.lines[1], site("old/legacy.htm: A decoder that it loads could not be written"));
     EXPECT_EQ(run.lines[2], QStringLiteral("0 links in 0 files protected"));
     EXPECT_EQ(ReadFileBytes(site("old/legacy.htm")), HandledSitePages()[1].bytes);
+}
+
+TEST_F(SiteProtectTest, APageThatCannotBeReplacedIsReportedAndStaysWhole) {
+    const QString disk = FDir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    FullFileSystem full(disk);
+    if (!full.mounted())
+        GTEST_SKIP() << full.skipReason().toStdString();
+    const SitePage page = HandledSitePages()[0];
+    WriteFileBytes(disk + QStringLiteral("/zandrel.js"), ElementDecoderFileText().toLatin1());
+    WriteFileBytes(disk + QStringLiteral("/index.html"), page.bytes);
+    ASSERT_TRUE(full.fill()) << full.skipReason().toStdString();
+    const SiteRun run = protect({disk});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 2) << run.lines.join('\n').toStdString() << "; no notes for a page left as it was";
+    EXPECT_TRUE(run.lines[0].startsWith(disk + QStringLiteral("/index.html: "))) << run.lines[0].toStdString();
+    EXPECT_EQ(run.lines[1], QStringLiteral("0 links in 0 files protected"));
+    EXPECT_EQ(ReadFileBytes(disk + QStringLiteral("/index.html")), page.bytes);
 }
 
 // Pages are protected many at a time; what is reported still comes in the walk's order.
