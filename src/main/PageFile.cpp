@@ -34,21 +34,26 @@ QString ReadAll(int fd, qint64 sizeHint, QByteArray& bytes) {
     }
 }
 
+bool SameFileState(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 } // namespace
 
-QString ReadPageFile(const QString& path, QByteArray& bytes) {
+QString ReadPageFile(const QString& path, QByteArray& bytes, struct stat& read) {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ELOOP ? Translate(QStringLiteral("It is a symbolic link")) : SystemErrorText(errno);
-    struct stat st = {};
     QString reason;
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd, &read) != 0)
         reason = SystemErrorText(errno);
-    else if (!S_ISREG(st.st_mode))
+    else if (!S_ISREG(read.st_mode))
         reason = Translate(QStringLiteral("It is not a regular file"));
     else
-        reason = ReadAll(fd, st.st_size, bytes);
+        reason = ReadAll(fd, read.st_size, bytes);
     ::close(fd);
     return reason;
 }
@@ -66,7 +71,12 @@ QString PageWriteRefusal(const QString& path) {
     return errno == EACCES ? NoPermission() : SystemErrorText(errno);
 }
 
-QString ReplacePageFile(const QString& path, const QByteArray& bytes) {
+QString ReplacePageFile(const QString& path, const QByteArray& bytes, const struct stat& read) {
+    struct stat now = {};
+    if (::lstat(QFile::encodeName(path).constData(), &now) != 0)
+        return SystemErrorText(errno);
+    if (!SameFileState(now, read))
+        return Translate(QStringLiteral("It changed while it was being protected"));
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : path.left(slash);
     return WriteFileIntoFolder(folder, path.mid(slash + 1), bytes).reason;

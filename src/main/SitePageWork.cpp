@@ -9,7 +9,7 @@ void ReadAndProtectPage(TSitePageWork& work, const TPageProtectOptions& options)
         return;
     try {
         QByteArray bytes;
-        work.readFailure = ReadPageFile(work.entry->path, bytes);
+        work.readFailure = ReadPageFile(work.entry->path, bytes, work.read);
         if (!work.readFailure.isEmpty())
             return;
         work.page = ProtectPage(bytes, options);
@@ -24,7 +24,7 @@ void WriteProtectedPage(TSitePageWork& work) {
     if (!work.toWrite())
         return;
     try {
-        work.writeFailure = ReplacePageFile(work.entry->path, work.page.bytes);
+        work.writeFailure = ReplacePageFile(work.entry->path, work.page.bytes, work.read);
     } catch (const std::exception& error) {
         work.writeFailure = QString::fromLocal8Bit(error.what());
     }

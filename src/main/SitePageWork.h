@@ -5,12 +5,15 @@
 
 #include <QString>
 
+#include <sys/stat.h>
+
 // One page of a site on its way through protection: read and protected, then written, each step
 // on any thread; what came of each step is kept for the report, which is made in the walk's order.
 struct TSitePageWork {
     const TSiteEntry* entry = nullptr;
     bool handle = false; // a page, seen for the first time
     QString readFailure;
+    struct stat read = {}; // the file as it was read
     TPageProtection page;
     QString refusal;            // the page changed, but the user may not write it
     bool decodersPlaced = true; // the decoders that it loads are in place
