@@ -50,6 +50,13 @@ bool IsMailLink(const GumboNode* node) {
            MailTarget(node->v.element).has_value();
 }
 
+// A mail link in SVG, which the decoders do not handle.
+bool IsForeignMailLink(const GumboNode* node) {
+    return IsElementNode(node) && node->v.element.tag == GUMBO_TAG_A &&
+           node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML && node->v.element.original_tag.length > 0 &&
+           MailTarget(node->v.element).has_value();
+}
+
 bool IsUtf8(const QByteArray& bytes) {
     return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
@@ -109,6 +116,7 @@ private:
     int CodeTexts(const GumboNode* node, TPageEdits& edits);
     void DropAttribute(const GumboAttribute& attribute, TPageEdits& edits);
     void CodeTextsOutsideMailLinks();
+    void NoteForeignMailLinks();
     void AddScriptTags();
     void Note(unsigned line, const QString& text) {
         FResult.notes += Translate(QStringLiteral("line %1: %2")).arg(QString::number(line), text);
@@ -144,6 +152,7 @@ void TPageProtector::Run() {
     }
     for (const GumboNode* link : links)
         ProtectLink(link);
+    NoteForeignMailLinks();
     if (FOptions.allAddresses)
         CodeTextsOutsideMailLinks();
     AddScriptTags();
@@ -264,6 +273,17 @@ void TPageProtector::DropAttribute(const GumboAttribute& attribute, TPageEdits& 
                  .arg(QString::fromUtf8(attribute.name)));
 }
 
+void TPageProtector::NoteForeignMailLinks() {
+    VisitNodes(FParsed.Document(), [this](const GumboNode* node) {
+        if (!IsForeignMailLink(node))
+            return true;
+        Note(node->v.element.start_pos.line, Translate(QStringLiteral("a mail link was left as it was: %1"))
+                                                 .arg(Translate(QStringLiteral("it is a link of SVG"))));
+        FResult.linkLeft = true;
+        return false;
+    });
+}
+
 void TPageProtector::CodeTextsOutsideMailLinks() {
     int coded = 0;
     VisitNodes(FParsed.Document(), [&](const GumboNode* node) {
@@ -294,6 +314,7 @@ void TPageProtector::AddScriptTags() {
     qsizetype at = HeadInsertionPoint(FParsed);
     if (at < 0 || at > FEdits.FirstBegin())
         at = FEdits.FirstBegin();
+    at = OutsideNoscript(FParsed, at);
     FEdits.Add(at, at, tags);
 }
 
