@@ -133,6 +133,8 @@ std::vector<Case> Cases() {
          script, 1},
         {"NoHeadInTheSource", "<p>Hi <a href=mailto:jo@ex.org>x</a>",
          "" + ZandrelTag + "<p>Hi " + Element("", "jo@ex.org") + "x</a>", Options(), 1},
+        {"LinkFirstInThePage", "<a href=mailto:jo@ex.org>x</a>", ZandrelTag + Element("", "jo@ex.org") + "x</a>",
+         Options(), 1},
         {"HeadWithoutEndTag", "<html><head><title>t</title>\r\n<body><a href=mailto:jo@ex.org>x</a>",
          "<html><head><title>t</title>" + ZandrelTag + "\r\n<body>" + Element("", "jo@ex.org") + "x</a>", Options(), 1},
         {"DecoderAlreadyLoaded",
