@@ -256,7 +256,7 @@ int TPageProtector::CodeContent(const GumboNode* link, const QString& shown, TPa
         }
         if (node->type == GUMBO_NODE_TEXT && node->v.text.original_text.length > 0) {
             const GumboStringPiece& text = node->v.text.original_text;
-            coded += CodeAddressTexts(FPage, Offset(text.data), Offset(EndOf(text)), FCoding, edits);
+            coded += CodeAddressTexts(FPage, Offset(text.data), Offset(EndOf(text)), FCoding, edits, shown);
         }
         return false;
     });

@@ -31,6 +31,15 @@ TEST(FindAddresses, FindsEachAddressWrittenOutAndNothingElse) {
     }
 }
 
+TEST(FindAddresses, FindsTheAddressAlsoGivenWhereverItStands) {
+    const QString text = QStringLiteral("root@ex.org, Root@Box and root@box.example");
+    const QList<FoundAddress> found = FindAddresses(text, QStringLiteral("root@box"));
+    QStringList texts;
+    for (const FoundAddress& address : found)
+        texts += text.mid(address.start, address.length);
+    EXPECT_EQ(texts, QStringList({"root@ex.org", "Root@Box", "root@box.example"}));
+}
+
 TEST(HoldsAddress, AlsoOncePercentEscapesAreDecoded) {
     EXPECT_TRUE(HoldsAddress(QStringLiteral("Write to jo@ex.org")));
     EXPECT_TRUE(HoldsAddress(QStringLiteral("jo%40ex.org")));

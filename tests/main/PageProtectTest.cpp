@@ -75,6 +75,8 @@ std::vector<Case> Cases() {
          Page(ZandrelTag, Element("", "jo@ex.org") + "x</a>"), Options(), 1},
         {"TextIsTheAddress", Page("", "<a href=\"mailto:jo@ex.org\">Mail jo@ex.org now</a>"),
          Page(ZandrelTag, Element("", "jo@ex.org") + "Mail " + Span("jo@ex.org") + " now</a>"), Options(), 1, 1},
+        {"TheLinksAddressOfAnyShape", Page("", "<a href=\"mailto:Webmaster@Intranet\">webmaster@intranet</a>"),
+         Page(ZandrelTag, Element("", "Webmaster@Intranet") + Span("webmaster@intranet") + "</a>"), Options(), 1, 1},
         {"AddressHiddenByReferences", Page("", "<a href=\"mailto:jo@ex.org\">to: jo&#64;ex&period;org&amp;&copy;</a>"),
          Page(ZandrelTag, Element("", "jo@ex.org") + "to: " + Span("jo@ex.org") + "&amp;&#169;</a>"), Options(), 1, 1},
         {"AddressInTitleAndInAnImageInside",
