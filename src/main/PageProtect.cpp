@@ -113,7 +113,9 @@ private:
     bool HoldsLinkAddress(const GumboAttribute& attribute, const QString& shown) const;
     QByteArray KeptAttributes(const GumboElement& link, const QString& shown);
     int CodeContent(const GumboNode* link, const QString& shown, TPageEdits& edits);
-    int CodeTexts(const GumboNode* node, TPageEdits& edits);
+    bool AddScriptFragment(const GumboElement& link, const QString& coded, const TPageEdits& contentEdits);
+    bool AddElement(const GumboElement& link, const QString& coded, const QByteArray& keptAttributes,
+                    const TPageEdits& contentEdits);
     void DropAttribute(const GumboAttribute& attribute, TPageEdits& edits);
     void CodeTextsOutsideMailLinks();
     void NoteForeignMailLinks();
@@ -175,33 +177,44 @@ QString TPageProtector::LeftReason(const GumboElement& link) const {
 
 void TPageProtector::ProtectLink(const GumboNode* node) {
     const GumboElement& link = node->v.element;
-    const unsigned line = link.start_pos.line;
-    if (const QString reason = LeftReason(link); !reason.isEmpty()) {
-        Note(line, Translate(QStringLiteral("a mail link was left as it was: %1")).arg(reason));
-        FResult.linkLeft = true;
-        return;
+    QString reason = LeftReason(link);
+    if (reason.isEmpty()) {
+        const QString target = *MailTarget(link);
+        const QString shown = MailClientAddress(target);
+        const bool script = FOptions.form == TLinkForm::Script;
+        const QString coded = CodeWrittenAddress(script ? AttributeText(target) : target, FCoding.drawKey());
+        const QByteArray kept = KeptAttributes(link, shown);
+        TPageEdits contentEdits;
+        const int spans = CodeContent(node, shown, contentEdits);
+        if (script ? AddScriptFragment(link, coded, contentEdits) : AddElement(link, coded, kept, contentEdits)) {
+            (script ? FNeedsDecodeJs : FNeedsZandrelJs) = true;
+            FNeedsZandrelJs = FNeedsZandrelJs || spans > 0;
+            FResult.addressTextsCoded += spans;
+            ++FResult.linksProtected;
+            return;
+        }
+        reason = Translate(QStringLiteral("it overlaps another link"));
     }
-    const QString target = *MailTarget(link);
-    const QString shown = MailClientAddress(target);
-    const bool script = FOptions.form == TLinkForm::Script;
-    const QString coded = CodeWrittenAddress(script ? AttributeText(target) : target, FCoding.drawKey());
-    const QByteArray kept = KeptAttributes(link, shown);
-    TPageEdits linkEdits;
-    const int spans = CodeContent(node, shown, linkEdits);
-    const qsizetype begin = Offset(link.original_tag.data);
-    const qsizetype contentBegin = Offset(EndOf(link.original_tag));
-    if (script) {
-        const QByteArray content = linkEdits.Apply(FPage, contentBegin, Offset(link.original_end_tag.data));
-        FEdits.Add(begin, Offset(EndOf(link.original_end_tag)),
-                   AddressFragment(QString::fromLatin1(content), coded).toLatin1());
-    } else {
-        FEdits.Add(begin, contentBegin, "<a" + kept + " data-zandrel=\"" + coded.toLatin1() + "\">");
-        FEdits.AddAll(linkEdits);
-    }
-    (script ? FNeedsDecodeJs : FNeedsZandrelJs) = true;
-    FNeedsZandrelJs = FNeedsZandrelJs || spans > 0;
-    FResult.addressTextsCoded += spans;
-    ++FResult.linksProtected;
+    Note(link.start_pos.line, Translate(QStringLiteral("a mail link was left as it was: %1")).arg(reason));
+    FResult.linkLeft = true;
+}
+
+// The whole link becomes the script fragment, with its content as edited.
+bool TPageProtector::AddScriptFragment(const GumboElement& link, const QString& coded, const TPageEdits& contentEdits) {
+    const QByteArray content =
+        contentEdits.Apply(FPage, Offset(EndOf(link.original_tag)), Offset(link.original_end_tag.data));
+    return FEdits.Add(Offset(link.original_tag.data), Offset(EndOf(link.original_end_tag)),
+                      AddressFragment(QString::fromLatin1(content), coded).toLatin1());
+}
+
+// The link's start tag takes the coded address in place of the href; the content stays in place.
+bool TPageProtector::AddElement(const GumboElement& link, const QString& coded, const QByteArray& keptAttributes,
+                                const TPageEdits& contentEdits) {
+    const QByteArray startTag = "<a" + keptAttributes + " data-zandrel=\"" + coded.toLatin1() + "\">";
+    if (!FEdits.Add(Offset(link.original_tag.data), Offset(EndOf(link.original_tag)), startTag))
+        return false;
+    FEdits.AddAll(contentEdits);
+    return true;
 }
 
 bool TPageProtector::HoldsLinkAddress(const GumboAttribute& attribute, const QString& shown) const {
