@@ -1,5 +1,6 @@
 #include "main/AddressTexts.h"
 
+#include "ini/TextCodec.h"
 #include "main/AddressFinder.h"
 #include "main/Coder.h"
 #include "main/HtmlTree.h"
@@ -8,12 +9,6 @@ namespace {
 
 QByteArray CodedSpan(const QString& address, const TAddressTextCoding& coding) {
     return AsciiHtml(AddressTextFragment(CodeAddress(address, coding.drawKey()), coding.fallback));
-}
-
-// The text as the bytes show it: UTF-8 where they are UTF-8, else one character per byte, so that
-// positions map back to bytes.
-bool IsUtf8(const QByteArray& bytes) {
-    return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
 QByteArray EscapedText(const QString& text) {
@@ -32,7 +27,9 @@ struct ByteRange {
 // The addresses written plainly, as byte ranges relative to the text.
 QList<ByteRange> CodePlainAddresses(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding,
                                     const QString& linkAddress, TPageEdits& edits) {
-    const bool utf8 = IsUtf8(raw);
+    // The text as the bytes show it: UTF-8 where they are UTF-8, else one character per byte, so
+    // that positions map back to bytes.
+    const bool utf8 = IsValidUtf8(raw);
     const QString text = utf8 ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
     QList<ByteRange> ranges;
     qsizetype scanned = 0, byte = 0;
