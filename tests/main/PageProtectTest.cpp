@@ -62,6 +62,8 @@ std::vector<Case> Cases() {
     const TPageProtectOptions script = Options(TLinkForm::Script);
     TPageProtectOptions all = Options();
     all.allAddresses = true;
+    TPageProtectOptions fallback = Options();
+    fallback.fallback = QStringLiteral(u"Adresse \u2013 <verborgen>");
     TPageProtectOptions elsewhere = Options();
     elsewhere.zandrelJsSource = QStringLiteral("../js/zandrel.js");
     return {
@@ -77,6 +79,11 @@ std::vector<Case> Cases() {
          Page(ZandrelTag, Element("", "jo@ex.org") + "Mail " + Span("jo@ex.org") + " now</a>"), Options(), 1, 1},
         {"TheLinksAddressOfAnyShape", Page("", "<a href=\"mailto:Webmaster@Intranet\">webmaster@intranet</a>"),
          Page(ZandrelTag, Element("", "Webmaster@Intranet") + Span("webmaster@intranet") + "</a>"), Options(), 1, 1},
+        {"FallbackInAnyCharset", Page("", "<a href=\"mailto:jo@ex.org\">jo@ex.org</a>"),
+         Page(ZandrelTag, Element("", "jo@ex.org") + "<span data-zandrel-text=\"" +
+                              CodeAddress("jo@ex.org", Key).toLatin1() +
+                              "\">Adresse &#8211; &lt;verborgen&gt;</span></a>"),
+         fallback, 1, 1},
         {"AddressHiddenByReferences", Page("", "<a href=\"mailto:jo@ex.org\">to: jo&#64;ex&period;org&amp;&copy;</a>"),
          Page(ZandrelTag, Element("", "jo@ex.org") + "to: " + Span("jo@ex.org") + "&amp;&#169;</a>"), Options(), 1, 1},
         {"AddressInTitleAndInAnImageInside",
