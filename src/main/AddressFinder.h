@@ -10,8 +10,9 @@ struct FoundAddress {
 };
 
 // Every mail address written out in the text, in their order: "local@domain.tld" with a plain or
-// quoted local part, in any script.
-QList<FoundAddress> FindAddresses(const QString& text);
+// quoted local part, in any script; and each place where the text shows the address also (in any
+// letter case), which may be one of another shape ("webmaster@intranet").
+QList<FoundAddress> FindAddresses(const QString& text, const QString& also = {});
 
 // Whether the text holds a mail address, as written or once its percent escapes are decoded.
 bool HoldsAddress(const QString& text);

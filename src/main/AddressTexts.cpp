@@ -1,5 +1,6 @@
 #include "main/AddressTexts.h"
 
+#include "ini/TextCodec.h"
 #include "main/AddressFinder.h"
 #include "main/Coder.h"
 #include "main/HtmlTree.h"
@@ -8,12 +9,6 @@ namespace {
 
 QByteArray CodedSpan(const QString& address, const TAddressTextCoding& coding) {
     return AsciiHtml(AddressTextFragment(CodeAddress(address, coding.drawKey()), coding.fallback));
-}
-
-// The text as the bytes show it: UTF-8 where they are UTF-8, else one character per byte, so that
-// positions map back to bytes.
-bool IsUtf8(const QByteArray& bytes) {
-    return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
 QByteArray EscapedText(const QString& text) {
@@ -31,12 +26,14 @@ struct ByteRange {
 
 // The addresses written plainly, as byte ranges relative to the text.
 QList<ByteRange> CodePlainAddresses(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding,
-                                    TPageEdits& edits) {
-    const bool utf8 = IsUtf8(raw);
+                                    const QString& linkAddress, TPageEdits& edits) {
+    // The text as the bytes show it: UTF-8 where they are UTF-8, else one character per byte, so
+    // that positions map back to bytes.
+    const bool utf8 = IsValidUtf8(raw);
     const QString text = utf8 ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
     QList<ByteRange> ranges;
     qsizetype scanned = 0, byte = 0;
-    for (const FoundAddress& found : FindAddresses(text)) {
+    for (const FoundAddress& found : FindAddresses(text, linkAddress)) {
         const QString address = text.mid(found.start, found.length);
         const auto bytesOf = [utf8](const QString& part) { return utf8 ? part.toUtf8().size() : part.size(); };
         byte += bytesOf(text.mid(scanned, found.start - scanned));
@@ -55,9 +52,10 @@ bool EndsWord(char c) {
 
 // A word of ASCII characters with character references in it, decoded; its addresses coded and
 // everything else escaped again.
-int CodeHiddenAddresses(const QByteArray& word, qsizetype at, const TAddressTextCoding& coding, TPageEdits& edits) {
+int CodeHiddenAddresses(const QByteArray& word, qsizetype at, const TAddressTextCoding& coding,
+                        const QString& linkAddress, TPageEdits& edits) {
     const QString text = DecodedText(word);
-    const QList<FoundAddress> found = FindAddresses(text);
+    const QList<FoundAddress> found = FindAddresses(text, linkAddress);
     if (found.isEmpty())
         return 0;
     QByteArray written;
@@ -72,7 +70,7 @@ int CodeHiddenAddresses(const QByteArray& word, qsizetype at, const TAddressText
 }
 
 int CodeWordsBetween(const QByteArray& raw, qsizetype from, qsizetype to, qsizetype base,
-                     const TAddressTextCoding& coding, TPageEdits& edits) {
+                     const TAddressTextCoding& coding, const QString& linkAddress, TPageEdits& edits) {
     int coded = 0;
     qsizetype i = from;
     while (i < to) {
@@ -83,7 +81,7 @@ int CodeWordsBetween(const QByteArray& raw, qsizetype from, qsizetype to, qsizet
             ++i;
         const QByteArray word = raw.mid(start, i - start);
         if (word.contains('&'))
-            coded += CodeHiddenAddresses(word, base + start, coding, edits);
+            coded += CodeHiddenAddresses(word, base + start, coding, linkAddress, edits);
     }
     return coded;
 }
@@ -103,18 +101,18 @@ QByteArray AsciiHtml(const QString& html) {
 }
 
 int CodeAddressTexts(const QByteArray& page, qsizetype begin, qsizetype end, const TAddressTextCoding& coding,
-                     TPageEdits& edits) {
+                     TPageEdits& edits, const QString& linkAddress) {
     const QByteArray raw = page.mid(begin, end - begin);
     if (!raw.contains('@') && !raw.contains('&'))
         return 0;
-    const QList<ByteRange> plain = CodePlainAddresses(raw, begin, coding, edits);
+    const QList<ByteRange> plain = CodePlainAddresses(raw, begin, coding, linkAddress, edits);
     int coded = int(plain.size());
     if (!raw.contains('&'))
         return coded;
     qsizetype from = 0;
     for (const ByteRange& range : plain) {
-        coded += CodeWordsBetween(raw, from, range.begin, begin, coding, edits);
+        coded += CodeWordsBetween(raw, from, range.begin, begin, coding, linkAddress, edits);
         from = range.end;
     }
-    return coded + CodeWordsBetween(raw, from, raw.size(), begin, coding, edits);
+    return coded + CodeWordsBetween(raw, from, raw.size(), begin, coding, linkAddress, edits);
 }

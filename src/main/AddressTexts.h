@@ -16,9 +16,10 @@ struct TAddressTextCoding {
 // Replaces each address in the text written at page[begin, end) with a coded span. An address
 // written plainly is spliced out on its own; where character references hide one (jo&#64;ex.org),
 // the word that holds it is written anew, its other characters escaped. The page may be in any
-// ASCII-compatible charset. Returns how many addresses were coded.
+// ASCII-compatible charset. linkAddress (the address of the link that holds the text, if any) is
+// coded wherever it stands, whatever its shape. Returns how many addresses were coded.
 int CodeAddressTexts(const QByteArray& page, qsizetype begin, qsizetype end, const TAddressTextCoding& coding,
-                     TPageEdits& edits);
+                     TPageEdits& edits, const QString& linkAddress = {});
 
 // HTML text in bytes that read the same in any ASCII-compatible charset: each character outside
 // ASCII as a numeric character reference.

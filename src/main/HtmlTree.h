@@ -21,6 +21,7 @@ public:
     const GumboNode* Root() const { return FOutput->root; }
     // The offset of a place in the bytes.
     qsizetype Offset(const char* at) const { return qsizetype(at - FBytes.constData()); }
+    const QByteArray& Bytes() const { return FBytes; }
 
 private:
     const QByteArray& FBytes;

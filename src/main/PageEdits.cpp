@@ -1,59 +1,44 @@
 #include "main/PageEdits.h"
 
-#include <algorithm>
-
-bool TPageEdits::Overlap(const Edit& a, const Edit& b) {
-    const bool aInserts = a.begin == a.end;
-    const bool bInserts = b.begin == b.end;
+bool TPageEdits::Overlap(const Range& a, const Range& b) {
+    const bool aInserts = a.first == a.second;
+    const bool bInserts = b.first == b.second;
     if (aInserts && bInserts)
-        return a.begin == b.begin;
+        return a.first == b.first;
     if (aInserts)
-        return b.begin < a.begin && a.begin < b.end;
+        return b.first < a.first && a.first < b.second;
     if (bInserts)
-        return a.begin < b.begin && b.begin < a.end;
-    return a.begin < b.end && b.begin < a.end;
+        return a.first < b.first && b.first < a.second;
+    return a.first < b.second && b.first < a.second;
 }
 
 bool TPageEdits::Add(qsizetype begin, qsizetype end, const QByteArray& bytes) {
-    const Edit edit{begin, end, bytes};
-    for (const Edit& other : FEdits)
-        if (Overlap(edit, other))
+    const Range range{begin, end};
+    // The edits added so far do not overlap one another: only the one before and those that
+    // begin within the new range can overlap it.
+    auto it = FEdits.lower_bound(range);
+    if (it != FEdits.begin())
+        --it;
+    for (; it != FEdits.end() && it->first.first <= end; ++it)
+        if (Overlap(range, it->first))
             return false;
-    FEdits.push_back(edit);
+    FEdits.emplace(range, bytes);
     return true;
 }
 
 void TPageEdits::AddAll(const TPageEdits& other) {
-    for (const Edit& edit : other.FEdits)
-        Add(edit.begin, edit.end, edit.bytes);
-}
-
-qsizetype TPageEdits::FirstBegin() const {
-    qsizetype first = -1;
-    for (const Edit& edit : FEdits)
-        if (first < 0 || edit.begin < first)
-            first = edit.begin;
-    return first;
+    for (const auto& [range, bytes] : other.FEdits)
+        Add(range.first, range.second, bytes);
 }
 
 QByteArray TPageEdits::Apply(const QByteArray& page, qsizetype begin, qsizetype end) const {
-    std::vector<const Edit*> within;
-    qsizetype grown = 0;
-    for (const Edit& edit : FEdits)
-        if (edit.begin >= begin && edit.end <= end) {
-            within.push_back(&edit);
-            grown += edit.bytes.size();
-        }
-    std::sort(within.begin(), within.end(), [](const Edit* a, const Edit* b) {
-        return a->begin != b->begin ? a->begin < b->begin : a->end < b->end;
-    });
     QByteArray result;
-    result.reserve(end - begin + grown);
+    result.reserve(end - begin);
     qsizetype done = begin;
-    for (const Edit* edit : within) {
-        result.append(page.constData() + done, edit->begin - done);
-        result.append(edit->bytes);
-        done = edit->end;
+    for (auto it = FEdits.lower_bound({begin, begin}); it != FEdits.end() && it->first.second <= end; ++it) {
+        result.append(page.constData() + done, it->first.first - done);
+        result.append(it->second);
+        done = it->first.second;
     }
     result.append(page.constData() + done, end - done);
     return result;

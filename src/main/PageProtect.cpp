@@ -1,17 +1,16 @@
 #include "main/PageProtect.h"
 
 #include "i18n/Translation.h"
+#include "ini/TextCodec.h"
 #include "main/AddressFinder.h"
 #include "main/AddressTexts.h"
 #include "main/Coder.h"
 #include "main/HtmlTree.h"
-#include "main/LinkContent.h"
+#include "main/MailLinks.h"
 #include "main/PageEdits.h"
 #include "main/PageScripts.h"
 
 #include <QUrl>
-
-#include <optional>
 
 namespace {
 
@@ -21,55 +20,6 @@ bool IsUtf16(const QByteArray& page) {
     if (page.startsWith("\xFF\xFE") || page.startsWith("\xFE\xFF"))
         return true;
     return page.left(1024).contains('\0');
-}
-
-bool IsAsciiSpace(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
-}
-
-// The part of the href after "mailto:" (in any letter case, with white space around), when the
-// element is a mail link.
-std::optional<QString> MailTarget(const GumboElement& link) {
-    const GumboAttribute* href = gumbo_get_attribute(&link.attributes, "href");
-    if (!href)
-        return std::nullopt;
-    QString value = QString::fromUtf8(href->value);
-    qsizetype begin = 0, end = value.size();
-    while (begin < end && IsAsciiSpace(value.at(begin)))
-        ++begin;
-    while (end > begin && IsAsciiSpace(value.at(end - 1)))
-        --end;
-    value = value.mid(begin, end - begin);
-    if (!value.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
-        return std::nullopt;
-    return value.mid(7);
-}
-
-bool IsMailLink(const GumboNode* node) {
-    return IsHtmlElement(node, GUMBO_TAG_A) && !IsParserCopy(node) && node->v.element.original_tag.length > 0 &&
-           MailTarget(node->v.element).has_value();
-}
-
-bool IsUtf8(const QByteArray& bytes) {
-    return QString::fromUtf8(bytes).toUtf8() == bytes;
-}
-
-QString FaultText(LinkContentFault fault) {
-    switch (fault) {
-    case LinkContentFault::MarkupAfterLink:
-        return Translate(QStringLiteral("part of its content would end up after the link"));
-    case LinkContentFault::LinkClosedEarly:
-        return Translate(QStringLiteral("its content closes the link early"));
-    case LinkContentFault::LinkEndSwallowed:
-        return Translate(QStringLiteral("its content would swallow the end of the link"));
-    case LinkContentFault::ElementLeftOpen:
-        return Translate(QStringLiteral("its content leaves an element open"));
-    case LinkContentFault::MarkupRepaired:
-        return Translate(QStringLiteral("its content holds markup that the browser repairs"));
-    case LinkContentFault::None:
-        break;
-    }
-    return {};
 }
 
 // The address where a script writes it into a double-quoted href.
@@ -106,9 +56,12 @@ private:
     bool HoldsLinkAddress(const GumboAttribute& attribute, const QString& shown) const;
     QByteArray KeptAttributes(const GumboElement& link, const QString& shown);
     int CodeContent(const GumboNode* link, const QString& shown, TPageEdits& edits);
-    int CodeTexts(const GumboNode* node, TPageEdits& edits);
+    bool AddScriptFragment(const GumboElement& link, const QString& coded, const TPageEdits& contentEdits);
+    bool AddElement(const GumboElement& link, const QString& coded, const QByteArray& keptAttributes,
+                    const TPageEdits& contentEdits);
     void DropAttribute(const GumboAttribute& attribute, TPageEdits& edits);
     void CodeTextsOutsideMailLinks();
+    void NoteForeignMailLinks();
     void AddScriptTags();
     void Note(unsigned line, const QString& text) {
         FResult.notes += Translate(QStringLiteral("line %1: %2")).arg(QString::number(line), text);
@@ -144,6 +97,7 @@ void TPageProtector::Run() {
     }
     for (const GumboNode* link : links)
         ProtectLink(link);
+    NoteForeignMailLinks();
     if (FOptions.allAddresses)
         CodeTextsOutsideMailLinks();
     AddScriptTags();
@@ -157,42 +111,53 @@ QString TPageProtector::LeftReason(const GumboElement& link) const {
     if (!HasOwnEndTag(link))
         return Translate(QStringLiteral("it has no end tag of its own"));
     const GumboAttribute* href = gumbo_get_attribute(&link.attributes, "href");
-    if (!IsUtf8(QByteArray(href->original_value.data, qsizetype(href->original_value.length))))
+    if (!IsValidUtf8(QByteArrayView(href->original_value.data, qsizetype(href->original_value.length))))
         return Translate(QStringLiteral("its address is written in a charset other than UTF-8"));
     const qsizetype begin = Offset(EndOf(link.original_tag));
     const qsizetype end = Offset(link.original_end_tag.data);
-    return FaultText(CheckLinkContent(QString::fromLatin1(FPage.mid(begin, end - begin))).fault);
+    return ContentFaultText(CheckLinkContent(QString::fromLatin1(FPage.mid(begin, end - begin))).fault);
 }
 
 void TPageProtector::ProtectLink(const GumboNode* node) {
     const GumboElement& link = node->v.element;
-    const unsigned line = link.start_pos.line;
-    if (const QString reason = LeftReason(link); !reason.isEmpty()) {
-        Note(line, Translate(QStringLiteral("a mail link was left as it was: %1")).arg(reason));
-        FResult.linkLeft = true;
-        return;
+    QString reason = LeftReason(link);
+    if (reason.isEmpty()) {
+        const QString target = *MailTarget(link);
+        const QString shown = MailClientAddress(target);
+        const bool script = FOptions.form == TLinkForm::Script;
+        const QString coded = CodeWrittenAddress(script ? AttributeText(target) : target, FCoding.drawKey());
+        const QByteArray kept = KeptAttributes(link, shown);
+        TPageEdits contentEdits;
+        const int spans = CodeContent(node, shown, contentEdits);
+        if (script ? AddScriptFragment(link, coded, contentEdits) : AddElement(link, coded, kept, contentEdits)) {
+            (script ? FNeedsDecodeJs : FNeedsZandrelJs) = true;
+            FNeedsZandrelJs = FNeedsZandrelJs || spans > 0;
+            FResult.addressTextsCoded += spans;
+            ++FResult.linksProtected;
+            return;
+        }
+        reason = Translate(QStringLiteral("it overlaps another link"));
     }
-    const QString target = *MailTarget(link);
-    const QString shown = MailClientAddress(target);
-    const bool script = FOptions.form == TLinkForm::Script;
-    const QString coded = CodeWrittenAddress(script ? AttributeText(target) : target, FCoding.drawKey());
-    const QByteArray kept = KeptAttributes(link, shown);
-    TPageEdits linkEdits;
-    const int spans = CodeContent(node, shown, linkEdits);
-    const qsizetype begin = Offset(link.original_tag.data);
-    const qsizetype contentBegin = Offset(EndOf(link.original_tag));
-    if (script) {
-        const QByteArray content = linkEdits.Apply(FPage, contentBegin, Offset(link.original_end_tag.data));
-        FEdits.Add(begin, Offset(EndOf(link.original_end_tag)),
-                   AddressFragment(QString::fromLatin1(content), coded).toLatin1());
-    } else {
-        FEdits.Add(begin, contentBegin, "<a" + kept + " data-zandrel=\"" + coded.toLatin1() + "\">");
-        FEdits.AddAll(linkEdits);
-    }
-    (script ? FNeedsDecodeJs : FNeedsZandrelJs) = true;
-    FNeedsZandrelJs = FNeedsZandrelJs || spans > 0;
-    FResult.addressTextsCoded += spans;
-    ++FResult.linksProtected;
+    Note(link.start_pos.line, Translate(QStringLiteral("a mail link was left as it was: %1")).arg(reason));
+    FResult.linkLeft = true;
+}
+
+// The whole link becomes the script fragment, with its content as edited.
+bool TPageProtector::AddScriptFragment(const GumboElement& link, const QString& coded, const TPageEdits& contentEdits) {
+    const QByteArray content =
+        contentEdits.Apply(FPage, Offset(EndOf(link.original_tag)), Offset(link.original_end_tag.data));
+    return FEdits.Add(Offset(link.original_tag.data), Offset(EndOf(link.original_end_tag)),
+                      AddressFragment(QString::fromLatin1(content), coded).toLatin1());
+}
+
+// The link's start tag takes the coded address in place of the href; the content stays in place.
+bool TPageProtector::AddElement(const GumboElement& link, const QString& coded, const QByteArray& keptAttributes,
+                                const TPageEdits& contentEdits) {
+    const QByteArray startTag = "<a" + keptAttributes + " data-zandrel=\"" + coded.toLatin1() + "\">";
+    if (!FEdits.Add(Offset(link.original_tag.data), Offset(EndOf(link.original_tag)), startTag))
+        return false;
+    FEdits.AddAll(contentEdits);
+    return true;
 }
 
 bool TPageProtector::HoldsLinkAddress(const GumboAttribute& attribute, const QString& shown) const {
@@ -247,7 +212,7 @@ int TPageProtector::CodeContent(const GumboNode* link, const QString& shown, TPa
         }
         if (node->type == GUMBO_NODE_TEXT && node->v.text.original_text.length > 0) {
             const GumboStringPiece& text = node->v.text.original_text;
-            coded += CodeAddressTexts(FPage, Offset(text.data), Offset(EndOf(text)), FCoding, edits);
+            coded += CodeAddressTexts(FPage, Offset(text.data), Offset(EndOf(text)), FCoding, edits, shown);
         }
         return false;
     });
@@ -262,6 +227,17 @@ void TPageProtector::DropAttribute(const GumboAttribute& attribute, TPageEdits& 
         Note(attribute.name_start.line,
              Translate(QStringLiteral("the %1 attribute of an element in a mail link held an address and was dropped"))
                  .arg(QString::fromUtf8(attribute.name)));
+}
+
+void TPageProtector::NoteForeignMailLinks() {
+    VisitNodes(FParsed.Document(), [this](const GumboNode* node) {
+        if (!IsForeignMailLink(node))
+            return true;
+        Note(node->v.element.start_pos.line, Translate(QStringLiteral("a mail link was left as it was: %1"))
+                                                 .arg(Translate(QStringLiteral("it is a link of SVG"))));
+        FResult.linkLeft = true;
+        return false;
+    });
 }
 
 void TPageProtector::CodeTextsOutsideMailLinks() {
@@ -294,6 +270,7 @@ void TPageProtector::AddScriptTags() {
     qsizetype at = HeadInsertionPoint(FParsed);
     if (at < 0 || at > FEdits.FirstBegin())
         at = FEdits.FirstBegin();
+    at = OutsideNoscript(FParsed, at);
     FEdits.Add(at, at, tags);
 }
 

@@ -30,33 +30,48 @@ bool IsEndTagOf(const GumboStringPiece& tag, const char* name) {
            !QByteArray("abcdefghijklmnopqrstuvwxyz0123456789").contains(char(written.at(expected.size()) | 0x20));
 }
 
-// Where the element's source ends, or null for an element the parser implied.
-const char* SourceEnd(const GumboElement& element) {
-    if (element.original_end_tag.length > 0)
-        return EndOf(element.original_end_tag);
-    return element.original_tag.length > 0 ? EndOf(element.original_tag) : nullptr;
+bool IsClosed(const GumboElement& element) {
+    if (HasOwnEndTag(element))
+        return true;
+    for (GumboTag tag : {GUMBO_TAG_META, GUMBO_TAG_LINK, GUMBO_TAG_BASE, GUMBO_TAG_BASEFONT, GUMBO_TAG_BGSOUND})
+        if (element.tag == tag)
+            return element.original_tag.length > 0;
+    return false;
 }
 
+// Where the head's last element that the source closes ends.
 const char* AfterLastElement(const GumboNode* head) {
     const char* last = nullptr;
     const GumboVector& children = head->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i)
-        if (const GumboNode* child = ChildNode(children, i); IsElementNode(child))
-            if (const char* end = SourceEnd(child->v.element); end && (!last || end > last))
-                last = end;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const GumboNode* child = ChildNode(children, i);
+        if (!IsElementNode(child) || !IsClosed(child->v.element))
+            continue;
+        const GumboElement& element = child->v.element;
+        const char* end =
+            element.original_end_tag.length > 0 ? EndOf(element.original_end_tag) : EndOf(element.original_tag);
+        if (!last || end > last)
+            last = end;
+    }
     return last;
 }
 
+// The first place in the source of the body's children (the parser may have moved text written
+// inside a table before it).
 const char* FirstContent(const GumboNode* body) {
+    const char* first = nullptr;
     const GumboVector& children = body->v.element.children;
     for (unsigned i = 0; i < children.length; ++i) {
         const GumboNode* child = ChildNode(children, i);
+        const char* start = nullptr;
         if (IsElementNode(child) && child->v.element.original_tag.length > 0)
-            return child->v.element.original_tag.data;
-        if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_COMMENT || child->type == GUMBO_NODE_CDATA)
-            return child->v.text.original_text.data;
+            start = child->v.element.original_tag.data;
+        else if (!IsElementNode(child) && child->v.text.original_text.length > 0)
+            start = child->v.text.original_text.data;
+        if (start && (!first || start < first))
+            first = start;
     }
-    return nullptr;
+    return first;
 }
 
 } // namespace
@@ -90,4 +105,24 @@ qsizetype HeadInsertionPoint(const TParsedHtml& page) {
         if (const char* first = FirstContent(body))
             return page.Offset(first);
     return -1;
+}
+
+qsizetype OutsideNoscript(const TParsedHtml& page, qsizetype at) {
+    QByteArray lower; // the page in lower case, once it holds a noscript element
+    qsizetype result = at;
+    VisitNodes(page.Document(), [&](const GumboNode* node) {
+        if (!IsHtmlElement(node, GUMBO_TAG_NOSCRIPT) || node->v.element.original_tag.length == 0)
+            return true;
+        if (lower.isEmpty())
+            lower = page.Bytes().toLower();
+        // Where the browser's noscript text ends, whatever the parser here made of its content.
+        const qsizetype start = page.Offset(node->v.element.original_tag.data);
+        qsizetype end = lower.indexOf("</noscript", start);
+        if (end < 0)
+            end = lower.size();
+        if (start < at && at <= end)
+            result = std::min(result, start);
+        return false;
+    });
+    return result;
 }

@@ -62,6 +62,8 @@ std::vector<Case> Cases() {
     const TPageProtectOptions script = Options(TLinkForm::Script);
     TPageProtectOptions all = Options();
     all.allAddresses = true;
+    TPageProtectOptions fallback = Options();
+    fallback.fallback = QStringLiteral(u"Adresse \u2013 <verborgen>");
     TPageProtectOptions elsewhere = Options();
     elsewhere.zandrelJsSource = QStringLiteral("../js/zandrel.js");
     return {
@@ -75,6 +77,13 @@ std::vector<Case> Cases() {
          Page(ZandrelTag, Element("", "jo@ex.org") + "x</a>"), Options(), 1},
         {"TextIsTheAddress", Page("", "<a href=\"mailto:jo@ex.org\">Mail jo@ex.org now</a>"),
          Page(ZandrelTag, Element("", "jo@ex.org") + "Mail " + Span("jo@ex.org") + " now</a>"), Options(), 1, 1},
+        {"TheLinksAddressOfAnyShape", Page("", "<a href=\"mailto:Webmaster@Intranet\">webmaster@intranet</a>"),
+         Page(ZandrelTag, Element("", "Webmaster@Intranet") + Span("webmaster@intranet") + "</a>"), Options(), 1, 1},
+        {"FallbackInAnyCharset", Page("", "<a href=\"mailto:jo@ex.org\">jo@ex.org</a>"),
+         Page(ZandrelTag, Element("", "jo@ex.org") + "<span data-zandrel-text=\"" +
+                              CodeAddress("jo@ex.org", Key).toLatin1() +
+                              "\">Adresse &#8211; &lt;verborgen&gt;</span></a>"),
+         fallback, 1, 1},
         {"AddressHiddenByReferences", Page("", "<a href=\"mailto:jo@ex.org\">to: jo&#64;ex&period;org&amp;&copy;</a>"),
          Page(ZandrelTag, Element("", "jo@ex.org") + "to: " + Span("jo@ex.org") + "&amp;&#169;</a>"), Options(), 1, 1},
         {"AddressInTitleAndInAnImageInside",
@@ -133,6 +142,8 @@ std::vector<Case> Cases() {
          script, 1},
         {"NoHeadInTheSource", "<p>Hi <a href=mailto:jo@ex.org>x</a>",
          "" + ZandrelTag + "<p>Hi " + Element("", "jo@ex.org") + "x</a>", Options(), 1},
+        {"LinkFirstInThePage", "<a href=mailto:jo@ex.org>x</a>", ZandrelTag + Element("", "jo@ex.org") + "x</a>",
+         Options(), 1},
         {"HeadWithoutEndTag", "<html><head><title>t</title>\r\n<body><a href=mailto:jo@ex.org>x</a>",
          "<html><head><title>t</title>" + ZandrelTag + "\r\n<body>" + Element("", "jo@ex.org") + "x</a>", Options(), 1},
         {"DecoderAlreadyLoaded",
@@ -151,6 +162,19 @@ std::vector<Case> Cases() {
          {},
          false,
          true},
+        {"MailLinkInSvgIsLeftWithANote",
+         Page("", "<svg><a href='mailto:jo@ex.org'><text>x</text></a></svg>"),
+         Page("", "<svg><a href='mailto:jo@ex.org'><text>x</text></a></svg>"),
+         Options(),
+         0,
+         0,
+         {"line 3: a mail link was left as it was: it is a link of SVG"},
+         true,
+         true},
+        {"TagsNeverInsideNoscript", "<noscript><a href=\"mailto:jo@ex.org\">x</a></noscript>",
+         ZandrelTag + "<noscript>" + Element("", "jo@ex.org") + "x</a></noscript>", Options(), 1},
+        {"TextThatTheParserMovesOutOfATable", "<table>jo@ex.org<tr><td>x</td></tr></table>",
+         ZandrelTag + "<table>" + Span("jo@ex.org") + "<tr><td>x</td></tr></table>", all, 0, 1},
         {"Utf8ByteOrderMarkAndNonLatinAddress",
          "\xEF\xBB\xBF<p><a href=\"mailto:j\xC3\xB6@ex.org\">\xD0\xB8@\xD0\xBF.\xD1\x80\xD1\x84</a>",
          "\xEF\xBB\xBF" + ZandrelTag + "<p>" + Element("", QStringLiteral(u"j\u00F6@ex.org")) +
