@@ -8,7 +8,10 @@
 #include "i18n/Translation.h"
 #include "util/StringUtils.h"
 
+#include <QFile>
 #include <algorithm>
+
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -127,6 +130,21 @@ int RunCommandLine(const QStringList& arguments, const QString& programFile, QTe
     out.flush();
     err.flush();
     return status;
+}
+
+int RunCommandLineOnStandardStreams(const QStringList& arguments, const QString& programFile) {
+    QFile outFile;
+    outFile.open(stdout, QIODevice::WriteOnly);
+    QTextStream out(&outFile);
+    QTextStream err(stderr);
+    const int status = RunCommandLine(arguments, programFile, out, err);
+    out.flush();
+    if (outFile.error() == QFileDevice::NoError && outFile.flush())
+        return status;
+    ReportFailure(err, QString(),
+                  {Translate(QStringLiteral("Could not write the standard output")) + QStringLiteral(": ") +
+                   outFile.errorString()});
+    return ExitFailure;
 }
 
 QString VersionLine(const QString& programFile) {

@@ -14,6 +14,10 @@ bool StartsWindow(const QStringList& arguments);
 // option, with a message on err.
 int RunCommandLine(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err);
 
+// RunCommandLine on the process's standard output and error. A standard output that cannot take
+// everything (a full disk, a closed pipe) is told on standard error and gives status 1.
+int RunCommandLineOnStandardStreams(const QStringList& arguments, const QString& programFile);
+
 // The usage text of every command and option, as "--help" prints it.
 QString UsageText();
 

@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 
 // The executable's version record; ReadVersionInfo finds it in the file's "zandrel_version" section.
@@ -34,9 +33,7 @@ QStringList ArgumentsAfterProgram(int argc, char** argv) {
 // A command runs without a display and leaves the settings alone.
 int RunCommand(int argc, char** argv, const QStringList& arguments) {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return RunCommandLine(arguments, ProgramFile, out, err);
+    return RunCommandLineOnStandardStreams(arguments, ProgramFile);
 }
 
 int RunWindow(int argc, char** argv) {

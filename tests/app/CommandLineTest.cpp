@@ -208,6 +208,16 @@ TEST_F(CommandLineTest, DecoderThatCannotWriteTellsTheFileAndWhyAndExitsOne) {
     EXPECT_TRUE(missing.err.endsWith("No such file or directory\n")) << missing.err.toStdString();
 }
 
+TEST_F(CommandLineTest, AStandardOutputThatTakesNothingIsToldAndFails) {
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    for (const QStringList& arguments : {QStringList{"decoder", "--form", "inline"}, QStringList{"code", "a@b"}}) {
+        const TCommandRun run = RunProgram(ZANDREL_PROGRAM_FILE, arguments, home(), workPath(""), "/dev/full");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "zandrel: Could not write the standard output: No space left on device\n");
+    }
+}
+
 TEST_F(CommandLineTest, ProtectRewritesThePagesWithTheGivenOptionsAndExitsWithTheSitesStatus) {
     ASSERT_TRUE(QDir(workPath("")).mkpath("site/locked"));
     const QByteArray page = "<html><head><title>Contact</title></head>\r\n"

@@ -16,12 +16,14 @@ QProcessEnvironment HeadlessEnvironment(const QString& home) {
 }
 
 TCommandRun RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
-                       const QString& folder) {
+                       const QString& folder, const QString& outputFile) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     process.start(program, arguments);
     TCommandRun run;
     if (!process.waitForFinished(60000)) {

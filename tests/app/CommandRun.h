@@ -15,9 +15,10 @@ struct TCommandRun {
 // QT_QPA_PLATFORM, the home and the XDG folders in home, English messages.
 QProcessEnvironment HeadlessEnvironment(const QString& home);
 
-// Runs the program to its end in the folder (the current one when empty), standard input closed.
+// Runs the program to its end in the folder (the current one when empty), standard input closed;
+// its standard output goes to outputFile when one is given.
 TCommandRun RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
-                       const QString& folder = QString());
+                       const QString& folder = QString(), const QString& outputFile = QString());
 
 // The names in the folder and below it, for checking that a run left a home untouched.
 QStringList FilesBelow(const QString& folder);
