@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/InitProg.h"
 #include "app/VersionRecord.h"
 #include "app/ZandrelApplication.h"
@@ -6,6 +7,8 @@
 #include "i18n/Translation.h"
 #include "main/Coder.h"
 #include "main/HauptForm.h"
+
+#include <QCoreApplication>
 
 #include <chrono>
 #include <memory>
@@ -20,13 +23,21 @@ quint32 ClockSeed() {
     return quint32(ticks ^ (ticks >> 32));
 }
 
-} // namespace
+QStringList ArgumentsAfterProgram(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
 
-int main(int argc, char** argv) {
-    Q_UNUSED(ZandrelVersionRecord);
+// A command runs without a display and leaves the settings alone.
+int RunCommand(int argc, char** argv, const QStringList& arguments) {
+    QCoreApplication app(argc, argv);
+    return RunCommandLineOnStandardStreams(arguments, ProgramFile);
+}
+
+int RunWindow(int argc, char** argv) {
     SeedKeyGenerator(ClockSeed());
-    InitTranslation(ProgramDir);
-
     ZandrelApplication app(argc, argv);
     InstallToolkitTranslations(app);
     auto mainForm = std::make_unique<THauptForm>();
@@ -42,4 +53,15 @@ int main(int argc, char** argv) {
     ShellDirDialog = nullptr;
     dirDialog.reset();
     return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Q_UNUSED(ZandrelVersionRecord);
+    InitTranslation(ProgramDir);
+    const QStringList arguments = ArgumentsAfterProgram(argc, argv);
+    if (StartsWindow(arguments))
+        return RunWindow(argc, argv);
+    return RunCommand(argc, argv, arguments);
 }

@@ -100,11 +100,15 @@ QString MendAddress(const QString& address) {
     return result;
 }
 
-QString CodeAddress(const QString& address, int key) {
+QString CodeWrittenAddress(const QString& address, int key) {
     QString result = QString::number(key);
-    for (QChar c : MendAddress(address))
+    for (QChar c : address)
         result += QLatin1Char(':') + QString::number(c.unicode() ^ key);
     return result;
+}
+
+QString CodeAddress(const QString& address, int key) {
+    return CodeWrittenAddress(MendAddress(address), key);
 }
 
 QString ImageTag(const QString& imagePath, int width, int height) {

@@ -14,6 +14,10 @@ QString MendAddress(const QString& address);
 // exclusive-or the key, in decimal, separated by colons. key is 128 to 255.
 QString CodeAddress(const QString& address, int key);
 
+// The coded address of a mail link's target that a page's author already wrote as a URL (the part
+// of an href after "mailto:"): like CodeAddress, but each code unit as it stands, without the mend.
+QString CodeWrittenAddress(const QString& address, int key);
+
 // "<img src=...>" for the image path and size; the path is written as an attribute value.
 QString ImageTag(const QString& imagePath, int width, int height);
 

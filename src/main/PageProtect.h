@@ -15,7 +15,7 @@ struct TPageProtectOptions {
     // Also code the addresses in the page's text outside links (not in script, style, textarea,
     // title or attribute values).
     bool allAddresses = false;
-    QString fallback; // the address spans' text; empty: DefaultAddressTextFallback()
+    QString fallback;   // the address spans' text; empty: DefaultAddressTextFallback()
     bool xhtml = false; // the page is XHTML (by its file name)
     // The decoders as the page's script tags load them: paths relative to the page.
     QString decodeJsSource = QStringLiteral("decode.js");

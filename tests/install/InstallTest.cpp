@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "InstallSupport.h"
+#include "app/CommandRun.h"
+#include "main/ScriptTexts.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -31,6 +33,7 @@ protected:
     static QString Prefix() { return QString::fromUtf8(ZANDREL_INSTALL_PREFIX); }
     static QString DataDir() { return InstalledDir(Prefix(), ZANDREL_INSTALL_DATADIR); }
     static QString BinDir() { return InstalledDir(Prefix(), ZANDREL_INSTALL_BINDIR); }
+    static QString ManualPage() { return InstalledDir(Prefix(), ZANDREL_INSTALL_MANDIR) + "/man1/zandrel.1"; }
     static QString DesktopFile() { return Staged(DataDir() + "/applications/" + AppId + ".desktop"); }
 
     static QTemporaryDir* Root;
@@ -56,9 +59,55 @@ TEST_F(InstallTest, LaysOutProgramManualIconAndMetadata) {
         DataDir() + "/applications/" + AppId + ".desktop",
         DataDir() + "/metainfo/" + AppId + ".metainfo.xml",
         DataDir() + "/icons/hicolor/scalable/apps/" + AppId + ".svg",
+        ManualPage(),
     };
     for (const QString& file : files)
         EXPECT_TRUE(QFileInfo(Staged(file)).isFile()) << file.toStdString();
+}
+
+TEST_F(InstallTest, ManualPageRendersWithoutWarningsAndNamesEveryCommand) {
+    const QString page = Staged(ManualPage());
+    const QString groff = QStandardPaths::findExecutable("groff");
+    if (!groff.isEmpty()) {
+        const ProcessResult check = RunTool(groff, {"-man", "-ww", "-z", page});
+        EXPECT_EQ(check.exitCode, 0);
+        EXPECT_EQ(check.output, QString());
+    }
+    const QString text = QString::fromUtf8(ReadFileBytes(page));
+    for (const char* name : {"code", "decoder", "protect", "EXIT STATUS", "EXAMPLES"})
+        EXPECT_TRUE(text.contains(name)) << name;
+}
+
+// The staged program, run as a build script runs it: no display and a home that it leaves alone; it
+// finds its catalogs in its installed place.
+TEST_F(InstallTest, InstalledProgramRunsItsCommandsWithoutADisplay) {
+    const QString program = Staged(BinDir() + "/zandrel");
+    QTemporaryDir home, site;
+    const QProcessEnvironment environment = HeadlessEnvironment(home.path());
+    const TCommandRun version = RunProgram(program, {"--version"}, environment);
+    EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
+    EXPECT_EQ(version.out, "zandrel 2.0.0\n");
+
+    const TCommandRun code =
+        RunProgram(program, {"code", "--key", "200", "--text", "Write to us", "jo@ex.org"}, environment);
+    EXPECT_EQ(code.exitCode, 0) << code.err.toStdString();
+    EXPECT_TRUE(code.out.endsWith("Decode('Write to us','200:162:167:136:173:176:230:167:186:175');\r</script>"));
+
+    const TCommandRun decoder = RunProgram(program, {"decoder", "--form", "element"}, environment, site.path());
+    EXPECT_EQ(decoder.exitCode, 0) << decoder.err.toStdString();
+    EXPECT_EQ(ReadFileBytes(site.filePath("zandrel.js")), ElementDecoderFileText().toLatin1());
+
+    const TCommandRun protect = RunProgram(program, {"protect", "--dry-run", site.path()}, environment);
+    EXPECT_TRUE(protect.out.endsWith(" files protected\n")) << protect.out.toStdString() << protect.err.toStdString();
+
+    QProcessEnvironment german = environment;
+    german.insert("LANGUAGE", "de");
+    german.insert("LANG", "de_DE.UTF-8");
+    const TCommandRun refused = RunProgram(program, {"code", "--key", "1", "a@b"}, german);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(QString::fromUtf8(refused.err).contains("nimmt eine ganze Zahl von 128 bis 255"))
+        << refused.err.toStdString();
+    EXPECT_EQ(FilesBelow(home.path()), QStringList());
 }
 
 TEST_F(InstallTest, DesktopEntryValidatesAndNamesProgramIconAndWindowClass) {

@@ -125,6 +125,12 @@ TEST(CodeAddress, CodesTheMendedAddress) {
               QStringLiteral("%22a b%22@x?s=1&t=%23"));
 }
 
+TEST(CodeWrittenAddress, CodesEachCodeUnitAsWrittenWithoutTheMend) {
+    const QString written = QStringLiteral("%22a b%22@x?subject=a%20b&body=#\u20AC");
+    EXPECT_EQ(Decoded(Numbers(CodeWrittenAddress(written, 131))), written);
+    EXPECT_EQ(CodeWrittenAddress(QStringLiteral("ab"), 128), QStringLiteral("128:225:226"));
+}
+
 TEST(DrawKey, StaysWithin128To255AndReachesBothEnds) {
     QRandomGenerator generator(12345);
     int lowest = 1000, highest = -1;

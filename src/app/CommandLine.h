@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+// Whether the arguments (without the program's name) start the window: none at all, or only Qt's
+// own options such as "-style fusion" or "--platform offscreen". Anything else is a command, or a
+// usage error that RunCommandLine tells.
+bool StartsWindow(const QStringList& arguments);
+
+// Runs "code", "decoder", "protect", "--help" or "--version" without a window; the version is read
+// from the program file's version record. Returns the exit status: 2 for an unknown command or
+// option, with a message on err.
+int RunCommandLine(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err);
+
+// RunCommandLine on the process's standard output and error. A standard output that cannot take
+// everything (a full disk, a closed pipe) is told on standard error and gives status 1.
+int RunCommandLineOnStandardStreams(const QStringList& arguments, const QString& programFile);
+
+// The usage text of every command and option, as "--help" prints it.
+QString UsageText();
+
+// "zandrel " and the version of the record, cut to three parts; empty when the file has no record.
+QString VersionLine(const QString& programFile);

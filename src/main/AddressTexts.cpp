@@ -1,0 +1,118 @@
+#include "main/AddressTexts.h"
+
+#include "ini/TextCodec.h"
+#include "main/AddressFinder.h"
+#include "main/Coder.h"
+#include "main/HtmlTree.h"
+
+namespace {
+
+QByteArray CodedSpan(const QString& address, const TAddressTextCoding& coding) {
+    return AsciiHtml(AddressTextFragment(CodeAddress(address, coding.drawKey()), coding.fallback));
+}
+
+QByteArray EscapedText(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    escaped.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return AsciiHtml(escaped);
+}
+
+struct ByteRange {
+    qsizetype begin;
+    qsizetype end;
+};
+
+// The addresses written plainly, as byte ranges relative to the text.
+QList<ByteRange> CodePlainAddresses(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding,
+                                    const QString& linkAddress, TPageEdits& edits) {
+    // The text as the bytes show it: UTF-8 where they are UTF-8, else one character per byte, so
+    // that positions map back to bytes.
+    const bool utf8 = IsValidUtf8(raw);
+    const QString text = utf8 ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
+    QList<ByteRange> ranges;
+    qsizetype scanned = 0, byte = 0;
+    for (const FoundAddress& found : FindAddresses(text, linkAddress)) {
+        const QString address = text.mid(found.start, found.length);
+        const auto bytesOf = [utf8](const QString& part) { return utf8 ? part.toUtf8().size() : part.size(); };
+        byte += bytesOf(text.mid(scanned, found.start - scanned));
+        const qsizetype size = bytesOf(address);
+        if (edits.Add(base + byte, base + byte + size, CodedSpan(address, coding)))
+            ranges.append({byte, byte + size});
+        byte += size;
+        scanned = found.start + found.length;
+    }
+    return ranges;
+}
+
+bool EndsWord(char c) {
+    return uchar(c) <= 0x20 || uchar(c) >= 0x7F || c == '<';
+}
+
+// A word of ASCII characters with character references in it, decoded; its addresses coded and
+// everything else escaped again.
+int CodeHiddenAddresses(const QByteArray& word, qsizetype at, const TAddressTextCoding& coding,
+                        const QString& linkAddress, TPageEdits& edits) {
+    const QString text = DecodedText(word);
+    const QList<FoundAddress> found = FindAddresses(text, linkAddress);
+    if (found.isEmpty())
+        return 0;
+    QByteArray written;
+    qsizetype done = 0;
+    for (const FoundAddress& address : found) {
+        written += EscapedText(text.mid(done, address.start - done));
+        written += CodedSpan(text.mid(address.start, address.length), coding);
+        done = address.start + address.length;
+    }
+    written += EscapedText(text.mid(done));
+    return edits.Add(at, at + word.size(), written) ? int(found.size()) : 0;
+}
+
+int CodeWordsBetween(const QByteArray& raw, qsizetype from, qsizetype to, qsizetype base,
+                     const TAddressTextCoding& coding, const QString& linkAddress, TPageEdits& edits) {
+    int coded = 0;
+    qsizetype i = from;
+    while (i < to) {
+        while (i < to && EndsWord(raw[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < to && !EndsWord(raw[i]))
+            ++i;
+        const QByteArray word = raw.mid(start, i - start);
+        if (word.contains('&'))
+            coded += CodeHiddenAddresses(word, base + start, coding, linkAddress, edits);
+    }
+    return coded;
+}
+
+} // namespace
+
+QByteArray AsciiHtml(const QString& html) {
+    QByteArray result;
+    result.reserve(html.size());
+    for (char32_t c : html.toUcs4()) {
+        if (c < 0x80)
+            result += char(c);
+        else
+            result += "&#" + QByteArray::number(uint(c)) + ';';
+    }
+    return result;
+}
+
+int CodeAddressTexts(const QByteArray& page, qsizetype begin, qsizetype end, const TAddressTextCoding& coding,
+                     TPageEdits& edits, const QString& linkAddress) {
+    const QByteArray raw = page.mid(begin, end - begin);
+    if (!raw.contains('@') && !raw.contains('&'))
+        return 0;
+    const QList<ByteRange> plain = CodePlainAddresses(raw, begin, coding, linkAddress, edits);
+    int coded = int(plain.size());
+    if (!raw.contains('&'))
+        return coded;
+    qsizetype from = 0;
+    for (const ByteRange& range : plain) {
+        coded += CodeWordsBetween(raw, from, range.begin, begin, coding, linkAddress, edits);
+        from = range.end;
+    }
+    return coded + CodeWordsBetween(raw, from, raw.size(), begin, coding, linkAddress, edits);
+}
