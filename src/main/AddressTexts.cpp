@@ -4,6 +4,7 @@
 #include "main/AddressFinder.h"
 #include "main/Coder.h"
 #include "main/HtmlTree.h"
+#include "main/TextRuns.h"
 
 namespace {
 
@@ -86,6 +87,21 @@ int CodeWordsBetween(const QByteArray& raw, qsizetype from, qsizetype to, qsizet
     return coded;
 }
 
+// Text without markup written at page[base, base + raw.size()).
+int CodeRun(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding, const QString& linkAddress,
+            TPageEdits& edits) {
+    const QList<ByteRange> plain = CodePlainAddresses(raw, base, coding, linkAddress, edits);
+    int coded = int(plain.size());
+    if (!raw.contains('&'))
+        return coded;
+    qsizetype from = 0;
+    for (const ByteRange& range : plain) {
+        coded += CodeWordsBetween(raw, from, range.begin, base, coding, linkAddress, edits);
+        from = range.end;
+    }
+    return coded + CodeWordsBetween(raw, from, raw.size(), base, coding, linkAddress, edits);
+}
+
 } // namespace
 
 QByteArray AsciiHtml(const QString& html) {
@@ -102,17 +118,11 @@ QByteArray AsciiHtml(const QString& html) {
 
 int CodeAddressTexts(const QByteArray& page, qsizetype begin, qsizetype end, const TAddressTextCoding& coding,
                      TPageEdits& edits, const QString& linkAddress) {
-    const QByteArray raw = page.mid(begin, end - begin);
-    if (!raw.contains('@') && !raw.contains('&'))
+    const QByteArray source = page.mid(begin, end - begin);
+    if (!source.contains('@') && !source.contains('&'))
         return 0;
-    const QList<ByteRange> plain = CodePlainAddresses(raw, begin, coding, linkAddress, edits);
-    int coded = int(plain.size());
-    if (!raw.contains('&'))
-        return coded;
-    qsizetype from = 0;
-    for (const ByteRange& range : plain) {
-        coded += CodeWordsBetween(raw, from, range.begin, begin, coding, linkAddress, edits);
-        from = range.end;
-    }
-    return coded + CodeWordsBetween(raw, from, raw.size(), begin, coding, linkAddress, edits);
+    int coded = 0;
+    for (const TextRun& run : TextRunsOf(source))
+        coded += CodeRun(source.mid(run.begin, run.end - run.begin), begin + run.begin, coding, linkAddress, edits);
+    return coded;
 }
