@@ -12,9 +12,12 @@ QByteArray CodedSpan(const QString& address, const TAddressTextCoding& coding) {
     return AsciiHtml(AddressTextFragment(CodeAddress(address, coding.drawKey()), coding.fallback));
 }
 
+// Text written anew between coded addresses. An "@" stays a reference as it was: beside the bytes
+// around the word it could make an address that was not there before.
 QByteArray EscapedText(const QString& text) {
     QString escaped = text;
     escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    escaped.replace(QLatin1Char('@'), QLatin1String("&#64;"));
     escaped.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     return AsciiHtml(escaped);
