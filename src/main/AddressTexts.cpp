@@ -1,6 +1,5 @@
 #include "main/AddressTexts.h"
 
-#include "ini/TextCodec.h"
 #include "main/AddressFinder.h"
 #include "main/Coder.h"
 #include "main/HtmlTree.h"
@@ -28,26 +27,41 @@ struct ByteRange {
     qsizetype end;
 };
 
-// The addresses written plainly, as byte ranges relative to the text.
-QList<ByteRange> CodePlainAddresses(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding,
-                                    const QString& linkAddress, TPageEdits& edits) {
-    // The text as the bytes show it: UTF-8 where they are UTF-8, else one character per byte, so
-    // that positions map back to bytes.
-    const bool utf8 = IsValidUtf8(raw);
-    const QString text = utf8 ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
+QList<ByteRange> CodeUtf8Addresses(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding,
+                                   const QString& linkAddress, TPageEdits& edits) {
+    const QString text = QString::fromUtf8(raw);
     QList<ByteRange> ranges;
     qsizetype scanned = 0, byte = 0;
     for (const FoundAddress& found : FindAddresses(text, linkAddress)) {
         const QString address = text.mid(found.start, found.length);
-        const auto bytesOf = [utf8](const QString& part) { return utf8 ? part.toUtf8().size() : part.size(); };
-        byte += bytesOf(text.mid(scanned, found.start - scanned));
-        const qsizetype size = bytesOf(address);
+        byte += text.mid(scanned, found.start - scanned).toUtf8().size();
+        const qsizetype size = address.toUtf8().size();
         if (edits.Add(base + byte, base + byte + size, CodedSpan(address, coding)))
             ranges.append({byte, byte + size});
         byte += size;
         scanned = found.start + found.length;
     }
     return ranges;
+}
+
+// One character per byte, for a page that is not UTF-8 (the same for each of its texts, so that
+// a second run reads them alike): the address coded as Latin-1, which most such pages are.
+QList<ByteRange> CodeByteAddresses(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding,
+                                   const QString& linkAddress, TPageEdits& edits) {
+    QList<ByteRange> ranges;
+    for (const FoundAddress& found : FindAddresses(QString::fromLatin1(raw), linkAddress)) {
+        const QString address = QString::fromLatin1(raw.mid(found.start, found.length));
+        if (edits.Add(base + found.start, base + found.start + found.length, CodedSpan(address, coding)))
+            ranges.append({found.start, found.start + found.length});
+    }
+    return ranges;
+}
+
+// The addresses written plainly, as byte ranges relative to the text.
+QList<ByteRange> CodePlainAddresses(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding,
+                                    const QString& linkAddress, TPageEdits& edits) {
+    return coding.utf8Page ? CodeUtf8Addresses(raw, base, coding, linkAddress, edits)
+                           : CodeByteAddresses(raw, base, coding, linkAddress, edits);
 }
 
 bool EndsWord(char c) {

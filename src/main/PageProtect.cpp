@@ -59,7 +59,7 @@ public:
                    TPassNotes& notes)
         : FPage(page), FOptions(options), FResult(result), FNotes(notes),
           FParsed(page), FCoding{options.fallback.isEmpty() ? DefaultAddressTextFallback() : options.fallback,
-                                 KeyDrawer(options)} {}
+                                 KeyDrawer(options), IsValidUtf8(page)} {}
 
     void Run();
 
