@@ -288,10 +288,9 @@ void TPageProtector::AddScriptTags() {
     FEdits.Add(at, at, tags);
 }
 
-// A second pass where the first left a link and protected another: a rewritten link can close a
-// link before it that had no end tag of its own.
-constexpr int kMostPasses = 3;
-
+// Another pass where one left a link and protected another: in the script form, a rewritten link
+// no longer closes a link before it that had no end tag of its own. Each further pass protects at
+// least one more link, so there are at most as many as links.
 TPageProtection ProtectPass(const QByteArray& page, const TPageProtectOptions& options, TPassNotes& notes) {
     TPageProtection result;
     result.bytes = page;
@@ -323,7 +322,7 @@ TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& o
     std::vector<TLineNote> notes;
     TPassNotes passNotes;
     TPageProtection result = ProtectPass(page, options, passNotes);
-    for (int pass = 1; pass < kMostPasses && result.linkLeft && result.changed && result.failure.isEmpty(); ++pass) {
+    for (int protectedNow = result.linksProtected; result.linkLeft && protectedNow > 0;) {
         TPassNotes nextNotes;
         const TPageProtection next = ProtectPass(result.bytes, options, nextNotes);
         if (!next.changed || !next.failure.isEmpty())
@@ -336,6 +335,7 @@ TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& o
         result.usesDecodeJs = result.usesDecodeJs || next.usesDecodeJs;
         result.usesZandrelJs = result.usesZandrelJs || next.usesZandrelJs;
         result.linkLeft = next.linkLeft;
+        protectedNow = next.linksProtected;
     }
     notes.insert(notes.end(), passNotes.dropped.begin(), passNotes.dropped.end());
     notes.insert(notes.end(), passNotes.left.begin(), passNotes.left.end());

@@ -140,8 +140,9 @@ std::vector<Case> Cases() {
          Page(DecodeTag, "<script language=\"JavaScript\" type=\"text/javascript\">\rDecode('M\xFC\x80ller \\\\ ','" +
                              Coded("jo@ex.org") + "');\r</script>"),
          script, 1},
-        {"NestedLinksOnceTheInnerIsRewritten", "<a href=mailto:jo@ex.org><a href=mailto:al@ex.org>b</a></a>",
-         DecodeTag + Script(Script("b", "al@ex.org"), "jo@ex.org"), script, 2},
+        {"NestedLinksOnceTheInnerIsRewritten",
+         "<a href=mailto:jo@ex.org><a href=mailto:al@ex.org><a href=mailto:ed@ex.org>b</a></a></a>",
+         DecodeTag + Script(Script(Script("b", "ed@ex.org"), "al@ex.org"), "jo@ex.org"), script, 3},
         {"NoHeadInTheSource", "<p>Hi <a href=mailto:jo@ex.org>x</a>",
          "" + ZandrelTag + "<p>Hi " + Element("", "jo@ex.org") + "x</a>", Options(), 1},
         {"LinkFirstInThePage", "<a href=mailto:jo@ex.org>x</a>", ZandrelTag + Element("", "jo@ex.org") + "x</a>",
