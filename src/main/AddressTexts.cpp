@@ -1,9 +1,9 @@
 #include "main/AddressTexts.h"
 
-#include "ini/TextCodec.h"
 #include "main/AddressFinder.h"
 #include "main/Coder.h"
 #include "main/HtmlTree.h"
+#include "main/TextRuns.h"
 
 namespace {
 
@@ -11,9 +11,12 @@ QByteArray CodedSpan(const QString& address, const TAddressTextCoding& coding) {
     return AsciiHtml(AddressTextFragment(CodeAddress(address, coding.drawKey()), coding.fallback));
 }
 
+// Text written anew between coded addresses. An "@" stays a reference as it was: beside the bytes
+// around the word it could make an address that was not there before.
 QByteArray EscapedText(const QString& text) {
     QString escaped = text;
     escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    escaped.replace(QLatin1Char('@'), QLatin1String("&#64;"));
     escaped.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     return AsciiHtml(escaped);
@@ -24,26 +27,41 @@ struct ByteRange {
     qsizetype end;
 };
 
-// The addresses written plainly, as byte ranges relative to the text.
-QList<ByteRange> CodePlainAddresses(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding,
-                                    const QString& linkAddress, TPageEdits& edits) {
-    // The text as the bytes show it: UTF-8 where they are UTF-8, else one character per byte, so
-    // that positions map back to bytes.
-    const bool utf8 = IsValidUtf8(raw);
-    const QString text = utf8 ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
+QList<ByteRange> CodeUtf8Addresses(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding,
+                                   const QString& linkAddress, TPageEdits& edits) {
+    const QString text = QString::fromUtf8(raw);
     QList<ByteRange> ranges;
     qsizetype scanned = 0, byte = 0;
     for (const FoundAddress& found : FindAddresses(text, linkAddress)) {
         const QString address = text.mid(found.start, found.length);
-        const auto bytesOf = [utf8](const QString& part) { return utf8 ? part.toUtf8().size() : part.size(); };
-        byte += bytesOf(text.mid(scanned, found.start - scanned));
-        const qsizetype size = bytesOf(address);
+        byte += text.mid(scanned, found.start - scanned).toUtf8().size();
+        const qsizetype size = address.toUtf8().size();
         if (edits.Add(base + byte, base + byte + size, CodedSpan(address, coding)))
             ranges.append({byte, byte + size});
         byte += size;
         scanned = found.start + found.length;
     }
     return ranges;
+}
+
+// One character per byte, for a page that is not UTF-8 (the same for each of its texts, so that
+// a second run reads them alike): the address coded as Latin-1, which most such pages are.
+QList<ByteRange> CodeByteAddresses(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding,
+                                   const QString& linkAddress, TPageEdits& edits) {
+    QList<ByteRange> ranges;
+    for (const FoundAddress& found : FindAddresses(QString::fromLatin1(raw), linkAddress)) {
+        const QString address = QString::fromLatin1(raw.mid(found.start, found.length));
+        if (edits.Add(base + found.start, base + found.start + found.length, CodedSpan(address, coding)))
+            ranges.append({found.start, found.start + found.length});
+    }
+    return ranges;
+}
+
+// The addresses written plainly, as byte ranges relative to the text.
+QList<ByteRange> CodePlainAddresses(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding,
+                                    const QString& linkAddress, TPageEdits& edits) {
+    return coding.utf8Page ? CodeUtf8Addresses(raw, base, coding, linkAddress, edits)
+                           : CodeByteAddresses(raw, base, coding, linkAddress, edits);
 }
 
 bool EndsWord(char c) {
@@ -86,6 +104,21 @@ int CodeWordsBetween(const QByteArray& raw, qsizetype from, qsizetype to, qsizet
     return coded;
 }
 
+// Text without markup written at page[base, base + raw.size()).
+int CodeRun(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding, const QString& linkAddress,
+            TPageEdits& edits) {
+    const QList<ByteRange> plain = CodePlainAddresses(raw, base, coding, linkAddress, edits);
+    int coded = int(plain.size());
+    if (!raw.contains('&'))
+        return coded;
+    qsizetype from = 0;
+    for (const ByteRange& range : plain) {
+        coded += CodeWordsBetween(raw, from, range.begin, base, coding, linkAddress, edits);
+        from = range.end;
+    }
+    return coded + CodeWordsBetween(raw, from, raw.size(), base, coding, linkAddress, edits);
+}
+
 } // namespace
 
 QByteArray AsciiHtml(const QString& html) {
@@ -102,17 +135,11 @@ QByteArray AsciiHtml(const QString& html) {
 
 int CodeAddressTexts(const QByteArray& page, qsizetype begin, qsizetype end, const TAddressTextCoding& coding,
                      TPageEdits& edits, const QString& linkAddress) {
-    const QByteArray raw = page.mid(begin, end - begin);
-    if (!raw.contains('@') && !raw.contains('&'))
+    const QByteArray source = page.mid(begin, end - begin);
+    if (!source.contains('@') && !source.contains('&'))
         return 0;
-    const QList<ByteRange> plain = CodePlainAddresses(raw, begin, coding, linkAddress, edits);
-    int coded = int(plain.size());
-    if (!raw.contains('&'))
-        return coded;
-    qsizetype from = 0;
-    for (const ByteRange& range : plain) {
-        coded += CodeWordsBetween(raw, from, range.begin, begin, coding, linkAddress, edits);
-        from = range.end;
-    }
-    return coded + CodeWordsBetween(raw, from, raw.size(), begin, coding, linkAddress, edits);
+    int coded = 0;
+    for (const TextRun& run : TextRunsOf(source))
+        coded += CodeRun(source.mid(run.begin, run.end - run.begin), begin + run.begin, coding, linkAddress, edits);
+    return coded;
 }

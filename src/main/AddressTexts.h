@@ -11,6 +11,7 @@
 struct TAddressTextCoding {
     QString fallback;             // the spans' text
     std::function<int()> drawKey; // 128 to 255 for each coded address
+    bool utf8Page = true;         // the page's bytes are UTF-8; else one character per byte
 };
 
 // Replaces each address in the text written at page[begin, end) with a coded span. An address

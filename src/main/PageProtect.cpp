@@ -12,6 +12,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // A byte order mark of UTF-16 (or UTF-32), or a NUL among the first bytes, which no
@@ -40,12 +42,24 @@ std::function<int()> KeyDrawer(const TPageProtectOptions& options) {
     return [] { return DrawKey(KeyGenerator()); };
 }
 
+struct TLineNote {
+    unsigned line;
+    QString text;
+};
+
+// What one pass over a page noted: the attributes it dropped, and the links it left as they were.
+struct TPassNotes {
+    std::vector<TLineNote> dropped;
+    std::vector<TLineNote> left;
+};
+
 class TPageProtector {
 public:
-    TPageProtector(const QByteArray& page, const TPageProtectOptions& options, TPageProtection& result)
-        : FPage(page), FOptions(options), FResult(result),
+    TPageProtector(const QByteArray& page, const TPageProtectOptions& options, TPageProtection& result,
+                   TPassNotes& notes)
+        : FPage(page), FOptions(options), FResult(result), FNotes(notes),
           FParsed(page), FCoding{options.fallback.isEmpty() ? DefaultAddressTextFallback() : options.fallback,
-                                 KeyDrawer(options)} {}
+                                 KeyDrawer(options), IsValidUtf8(page)} {}
 
     void Run();
 
@@ -63,14 +77,17 @@ private:
     void CodeTextsOutsideMailLinks();
     void NoteForeignMailLinks();
     void AddScriptTags();
-    void Note(unsigned line, const QString& text) {
-        FResult.notes += Translate(QStringLiteral("line %1: %2")).arg(QString::number(line), text);
+    void Note(unsigned line, const QString& text) { FNotes.dropped.push_back({line, text}); }
+    void NoteLeft(unsigned line, const QString& reason) {
+        FNotes.left.push_back({line, Translate(QStringLiteral("a mail link was left as it was: %1")).arg(reason)});
+        FResult.linkLeft = true;
     }
     qsizetype Offset(const char* at) const { return FParsed.Offset(at); }
 
     const QByteArray& FPage;
     const TPageProtectOptions& FOptions;
     TPageProtection& FResult;
+    TPassNotes& FNotes;
     const TParsedHtml FParsed;
     const TAddressTextCoding FCoding;
     TPageEdits FEdits;
@@ -138,8 +155,7 @@ void TPageProtector::ProtectLink(const GumboNode* node) {
         }
         reason = Translate(QStringLiteral("it overlaps another link"));
     }
-    Note(link.start_pos.line, Translate(QStringLiteral("a mail link was left as it was: %1")).arg(reason));
-    FResult.linkLeft = true;
+    NoteLeft(link.start_pos.line, reason);
 }
 
 // The whole link becomes the script fragment, with its content as edited.
@@ -233,9 +249,7 @@ void TPageProtector::NoteForeignMailLinks() {
     VisitNodes(FParsed.Document(), [this](const GumboNode* node) {
         if (!IsForeignMailLink(node))
             return true;
-        Note(node->v.element.start_pos.line, Translate(QStringLiteral("a mail link was left as it was: %1"))
-                                                 .arg(Translate(QStringLiteral("it is a link of SVG"))));
-        FResult.linkLeft = true;
+        NoteLeft(node->v.element.start_pos.line, Translate(QStringLiteral("it is a link of SVG")));
         return false;
     });
 }
@@ -274,17 +288,57 @@ void TPageProtector::AddScriptTags() {
     FEdits.Add(at, at, tags);
 }
 
+// Another pass where one left a link and protected another: in the script form, a rewritten link
+// no longer closes a link before it that had no end tag of its own. Each further pass protects at
+// least one more link, so there are at most as many as links.
+TPageProtection ProtectPass(const QByteArray& page, const TPageProtectOptions& options, TPassNotes& notes) {
+    TPageProtection result;
+    result.bytes = page;
+    TPageProtector(page, options, result, notes).Run();
+    if (!result.failure.isEmpty())
+        result.bytes = page;
+    return result;
+}
+
+// Each pass's dropped attributes, and the links that the last pass left, in the order of the page.
+QStringList NoteLines(std::vector<TLineNote> notes) {
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const TLineNote& a, const TLineNote& b) { return a.line < b.line; });
+    QStringList lines;
+    for (const TLineNote& note : notes)
+        lines += Translate(QStringLiteral("line %1: %2")).arg(QString::number(note.line), note.text);
+    return lines;
+}
+
 } // namespace
 
 TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& options) {
-    TPageProtection result;
-    result.bytes = page;
     if (IsUtf16(page)) {
+        TPageProtection result;
+        result.bytes = page;
         result.failure = Translate(QStringLiteral("the page is in UTF-16, which cannot be protected"));
         return result;
     }
-    TPageProtector(page, options, result).Run();
-    if (!result.failure.isEmpty())
-        result.bytes = page;
+    std::vector<TLineNote> notes;
+    TPassNotes passNotes;
+    TPageProtection result = ProtectPass(page, options, passNotes);
+    for (int protectedNow = result.linksProtected; result.linkLeft && protectedNow > 0;) {
+        TPassNotes nextNotes;
+        const TPageProtection next = ProtectPass(result.bytes, options, nextNotes);
+        if (!next.changed || !next.failure.isEmpty())
+            break;
+        notes.insert(notes.end(), passNotes.dropped.begin(), passNotes.dropped.end());
+        passNotes = nextNotes;
+        result.bytes = next.bytes;
+        result.linksProtected += next.linksProtected;
+        result.addressTextsCoded += next.addressTextsCoded;
+        result.usesDecodeJs = result.usesDecodeJs || next.usesDecodeJs;
+        result.usesZandrelJs = result.usesZandrelJs || next.usesZandrelJs;
+        result.linkLeft = next.linkLeft;
+        protectedNow = next.linksProtected;
+    }
+    notes.insert(notes.end(), passNotes.dropped.begin(), passNotes.dropped.end());
+    notes.insert(notes.end(), passNotes.left.begin(), passNotes.left.end());
+    result.notes = NoteLines(std::move(notes));
     return result;
 }
