@@ -14,6 +14,8 @@ bool IsTagNameEnd(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '/' || c == '>';
 }
 
+} // namespace
+
 QByteArray TagName(const GumboStringPiece& tag) {
     size_t at = 1;
     if (at < tag.length && tag.data[at] == '/')
@@ -23,8 +25,6 @@ QByteArray TagName(const GumboStringPiece& tag) {
         ++at;
     return QByteArray(tag.data + start, qsizetype(at - start));
 }
-
-} // namespace
 
 TParsedHtml::TParsedHtml(const QByteArray& bytes, GumboTag fragmentContext)
     : FBytes(bytes), FOptions(kGumboDefaultOptions) {

@@ -29,6 +29,9 @@ private:
     GumboOutput* FOutput;
 };
 
+// The name in "<name ...>" or "</name>" as written.
+QByteArray TagName(const GumboStringPiece& tag);
+
 const GumboNode* ChildNode(const GumboVector& children, unsigned index);
 bool IsElementNode(const GumboNode* node);
 bool IsHtmlElement(const GumboNode* node, GumboTag tag);

@@ -1,5 +1,7 @@
 #include "main/LinkContent.h"
 
+#include "main/HtmlTree.h"
+
 #include <QByteArray>
 
 #include <gumbo.h>
@@ -73,26 +75,6 @@ bool HoldsRawText(const GumboElement& element) {
 // Elements whose first line break after the start tag the parser drops.
 bool DropsLeadingNewline(const GumboElement& element) {
     return IsHtml(element, {GUMBO_TAG_PRE, GUMBO_TAG_LISTING, GUMBO_TAG_TEXTAREA});
-}
-
-bool IsTagNameEnd(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '/' || c == '>';
-}
-
-// The name in "<name ...>" or "</name>" as written.
-QByteArray TagName(const GumboStringPiece& tag) {
-    size_t at = 1;
-    if (at < tag.length && tag.data[at] == '/')
-        ++at;
-    const size_t start = at;
-    while (at < tag.length && !IsTagNameEnd(tag.data[at]))
-        ++at;
-    return QByteArray(tag.data + start, qsizetype(at - start));
-}
-
-bool HasOwnEndTag(const GumboElement& element) {
-    return element.original_end_tag.length > 0 &&
-           TagName(element.original_tag).compare(TagName(element.original_end_tag), Qt::CaseInsensitive) == 0;
 }
 
 // Void elements, and elements of SVG or MathML written as "<name ... />".
