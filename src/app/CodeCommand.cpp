@@ -19,8 +19,8 @@ const QString HeightOption = QStringLiteral("--height");
 const QString KeyOption = QStringLiteral("--key");
 const QString FormOption = QStringLiteral("--form");
 
-const QList<TOptionSpec> CodeOptions = {{TextOption, true},   {ImageOption, true}, {WidthOption, true},
-                                        {HeightOption, true}, {KeyOption, true},   {FormOption, true}};
+const QList<TKnownOption> CodeOptions = {{TextOption, true},   {ImageOption, true}, {WidthOption, true},
+                                         {HeightOption, true}, {KeyOption, true},   {FormOption, true}};
 
 void ReadContent(const TCommandArguments& arguments, TCodeRequest& request) {
     RefuseBoth(arguments, TextOption, ImageOption);

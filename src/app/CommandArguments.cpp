@@ -11,10 +11,10 @@ bool LooksLikeOption(const QString& argument) {
     return argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
 }
 
-const TOptionSpec* FindSpec(const QList<TOptionSpec>& known, const QString& name) {
-    for (const TOptionSpec& spec : known) {
-        if (spec.name == name)
-            return &spec;
+const TKnownOption* FindKnownOption(const QList<TKnownOption>& known, const QString& name) {
+    for (const TKnownOption& option : known) {
+        if (option.name == name)
+            return &option;
     }
     return nullptr;
 }
@@ -35,7 +35,7 @@ bool IsAsciiDigits(const QString& text) {
 
 } // namespace
 
-TCommandArguments::TCommandArguments(const QStringList& arguments, const QList<TOptionSpec>& known) {
+TCommandArguments::TCommandArguments(const QStringList& arguments, const QList<TKnownOption>& known) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument == EndOfOptions) {
@@ -48,10 +48,10 @@ TCommandArguments::TCommandArguments(const QStringList& arguments, const QList<T
         }
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString name = equals < 0 ? argument : argument.left(equals);
-        const TOptionSpec* spec = FindSpec(known, name);
-        if (!spec)
+        const TKnownOption* option = FindKnownOption(known, name);
+        if (!option)
             Refuse(Translate(QStringLiteral("Unknown option \"%s\"")), {name});
-        if (!spec->takesValue) {
+        if (!option->takesValue) {
             if (equals >= 0)
                 Refuse(Translate(QStringLiteral("The option \"%s\" takes no value")), {name});
             FValues.insert(name, QString());

@@ -16,7 +16,7 @@ struct TUsageError {
 };
 
 // An option a command knows: its name with the leading dashes ("--key") and whether a value follows.
-struct TOptionSpec {
+struct TKnownOption {
     QString name;
     bool takesValue = false;
 };
@@ -27,7 +27,7 @@ struct TOptionSpec {
 class TCommandArguments {
 public:
     // Throws TUsageError for an option that is not among the known ones or that lacks its value.
-    TCommandArguments(const QStringList& arguments, const QList<TOptionSpec>& known);
+    TCommandArguments(const QStringList& arguments, const QList<TKnownOption>& known);
 
     bool has(const QString& option) const { return FValues.contains(option); }
     std::optional<QString> value(const QString& option) const;

@@ -11,7 +11,7 @@ namespace {
 
 const QString FormOption = QStringLiteral("--form");
 const QString DirectoryOption = QStringLiteral("--directory");
-const QList<TOptionSpec> DecoderOptions = {{FormOption, true}, {DirectoryOption, true}};
+const QList<TKnownOption> DecoderOptions = {{FormOption, true}, {DirectoryOption, true}};
 
 const QStringList FormNames = {QStringLiteral("file"), QStringLiteral("tag"), QStringLiteral("inline"),
                                QStringLiteral("element")};

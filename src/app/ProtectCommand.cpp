@@ -12,7 +12,7 @@ const QString KeyOption = QStringLiteral("--key");
 const QString AllAddressesOption = QStringLiteral("--all-addresses");
 const QString FallbackOption = QStringLiteral("--fallback");
 
-const QList<TOptionSpec> ProtectOptions = {
+const QList<TKnownOption> ProtectOptions = {
     {FormOption, true}, {DryRunOption, false}, {KeyOption, true}, {AllAddressesOption, false}, {FallbackOption, true}};
 
 } // namespace

@@ -23,7 +23,17 @@ constexpr int HangMs = 90000;
 // How long a page may take to reach what the test waits for.
 constexpr int ReadyMs = 30000;
 
-QStringList ChromiumArguments(const QString& file, const QString& profileDir, const PageLoad& load) {
+// JavaScript off as a visitor turns it off, in the profile's settings: with
+// --blink-settings=scriptEnabled=false the browser cannot dump the page either.
+void PrepareChromiumProfile(const QString& profileDir, const PageLoad& load) {
+    if (load.scriptsOn)
+        return;
+    QDir().mkpath(profileDir + "/Default");
+    WriteFileBytes(profileDir + "/Default/Preferences",
+                   R"({"profile": {"default_content_setting_values": {"javascript": 2}}})");
+}
+
+QStringList ChromiumArguments(const QString& file, const QString& profileDir) {
     QStringList args{"--headless",
                      "--disable-gpu",
                      "--disable-quic",
@@ -35,13 +45,6 @@ QStringList ChromiumArguments(const QString& file, const QString& profileDir, co
                      "--virtual-time-budget=5000", // runs the page's timers, in virtual time
                      "--dump-dom",
                      QUrl::fromLocalFile(file).toString()};
-    // JavaScript off as a visitor turns it off, in the profile's settings: with
-    // --blink-settings=scriptEnabled=false the browser cannot dump the page either.
-    if (!load.scriptsOn) {
-        QDir().mkpath(profileDir + "/Default");
-        WriteFileBytes(profileDir + "/Default/Preferences",
-                       R"({"profile": {"default_content_setting_values": {"javascript": 2}}})");
-    }
     // Chromium refuses to start as root with its sandbox; users never run it so.
     if (geteuid() == 0)
         args.prepend(QStringLiteral("--no-sandbox"));
@@ -66,8 +69,10 @@ QStringList ChromiumSources(const QString& program, const QStringList& files, co
     for (qsizetype first = 0; first < files.size(); first += AtOnce) {
         std::vector<std::unique_ptr<QProcess>> running;
         for (qsizetype i = first; i < std::min(first + AtOnce, files.size()); ++i) {
+            const QString profile = profileDir + '/' + QString::number(i);
+            PrepareChromiumProfile(profile, load);
             running.push_back(std::make_unique<QProcess>());
-            running.back()->start(program, ChromiumArguments(files[i], profileDir + '/' + QString::number(i), load));
+            running.back()->start(program, ChromiumArguments(files[i], profile));
         }
         for (auto& process : running)
             sources += ChromiumResult(*process);
