@@ -11,12 +11,14 @@ QByteArray CodedSpan(const QString& address, const TAddressTextCoding& coding) {
     return AsciiHtml(AddressTextFragment(CodeAddress(address, coding.drawKey()), coding.fallback));
 }
 
-// Text written anew between coded addresses. An "@" stays a reference as it was: beside the bytes
-// around the word it could make an address that was not there before.
+// Text written anew between coded addresses. An "@" or a quote stays a reference: beside the bytes
+// around the word it could make an address that was not there before (a quote may open or close a
+// quoted local part).
 QByteArray EscapedText(const QString& text) {
     QString escaped = text;
     escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     escaped.replace(QLatin1Char('@'), QLatin1String("&#64;"));
+    escaped.replace(QLatin1Char('"'), QLatin1String("&#34;"));
     escaped.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     return AsciiHtml(escaped);

@@ -235,11 +235,16 @@ int TPageProtector::CodeContent(const GumboNode* link, const QString& shown, TPa
     return coded;
 }
 
+// An attribute written right after the dropped one ("a='x'b='y'") keeps a space before it, so that
+// it joins neither the tag's name nor another attribute.
 void TPageProtector::DropAttribute(const GumboAttribute& attribute, TPageEdits& edits) {
     qsizetype begin = Offset(attribute.original_name.data);
     while (begin > 0 && IsAsciiSpace(QLatin1Char(FPage.at(begin - 1))))
         --begin;
-    if (edits.Add(begin, Offset(AttributeEnd(attribute)), {}))
+    const qsizetype end = Offset(AttributeEnd(attribute));
+    const bool nextFollowsAtOnce =
+        end < FPage.size() && FPage.at(end) != '>' && !IsAsciiSpace(QLatin1Char(FPage.at(end)));
+    if (edits.Add(begin, end, nextFollowsAtOnce ? QByteArray(" ") : QByteArray()))
         Note(attribute.name_start.line,
              Translate(QStringLiteral("the %1 attribute of an element in a mail link held an address and was dropped"))
                  .arg(QString::fromUtf8(attribute.name)));
@@ -290,7 +295,9 @@ void TPageProtector::AddScriptTags() {
 
 // Another pass where one left a link and protected another: in the script form, a rewritten link
 // no longer closes a link before it that had no end tag of its own. Each further pass protects at
-// least one more link, so there are at most as many as links.
+// least one more link, so there are at most as many as links. And one more where a page read one
+// character per byte came out as UTF-8 (its only stray bytes were in the addresses coded): the next
+// run reads it as UTF-8, so that reading's addresses are coded now.
 TPageProtection ProtectPass(const QByteArray& page, const TPageProtectOptions& options, TPassNotes& notes) {
     TPageProtection result;
     result.bytes = page;
@@ -322,7 +329,12 @@ TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& o
     std::vector<TLineNote> notes;
     TPassNotes passNotes;
     TPageProtection result = ProtectPass(page, options, passNotes);
-    for (int protectedNow = result.linksProtected; result.linkLeft && protectedNow > 0;) {
+    bool readAsUtf8 = IsValidUtf8(page);
+    for (int protectedNow = result.linksProtected;;) {
+        const bool turnedUtf8 = !readAsUtf8 && IsValidUtf8(result.bytes);
+        if (!turnedUtf8 && !(result.linkLeft && protectedNow > 0))
+            break;
+        readAsUtf8 = readAsUtf8 || turnedUtf8;
         TPassNotes nextNotes;
         const TPageProtection next = ProtectPass(result.bytes, options, nextNotes);
         if (!next.changed || !next.failure.isEmpty())
