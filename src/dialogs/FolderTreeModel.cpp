@@ -291,6 +291,7 @@ void FolderTreeModel::Merge(Node* node, Listing& listing) {
                 wanted.push_back(std::move(read));
         }
     }
+    KeepRevealedSinceRead(node, wanted);
     RemoveMissing(node, wanted);
     InsertNew(node, wanted);
 }
@@ -302,6 +303,21 @@ bool NodeLess(const std::unique_ptr<FolderTreeModel::Node>& a, const std::unique
 }
 
 } // namespace
+
+// A folder put in on the way to a shown path after the read began (made meanwhile, as by New) is
+// not in the listing but is there: it stays, so that the selection on it does not jump.
+void FolderTreeModel::KeepRevealedSinceRead(const Node* node, std::vector<std::unique_ptr<Node>>& wanted) const {
+    for (const auto& child : node->children) {
+        if (!child->forced || std::binary_search(wanted.begin(), wanted.end(), child, NodeLess))
+            continue;
+        const QFileInfo info(NodePath(child.get()));
+        if (!(child->entry.isDir ? info.isDir() : info.isFile()))
+            continue;
+        auto kept = std::make_unique<Node>();
+        kept->entry = child->entry;
+        wanted.insert(std::lower_bound(wanted.begin(), wanted.end(), kept, NodeLess), std::move(kept));
+    }
+}
 
 void FolderTreeModel::RemoveMissing(Node* node, const std::vector<std::unique_ptr<Node>>& wanted) {
     auto& children = node->children;

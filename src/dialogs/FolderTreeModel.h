@@ -74,6 +74,7 @@ private:
     void ApplyListing(const std::shared_ptr<Listing>& listing);
     static void Fill(Listing& listing);
     void Merge(Node* node, Listing& listing);
+    void KeepRevealedSinceRead(const Node* node, std::vector<std::unique_ptr<Node>>& wanted) const;
     void RemoveMissing(Node* node, const std::vector<std::unique_ptr<Node>>& wanted);
     void InsertNew(Node* node, std::vector<std::unique_ptr<Node>>& wanted);
     void Renumber(Node* node, size_t from);

@@ -2,6 +2,7 @@
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include "dialogs/FolderTreeModel.h"
@@ -64,6 +65,22 @@ TEST_F(FolderTreeModelTest, APathIsShownAtOnceAndKeepsItsRowWhenItsFolderIsRead)
     EXPECT_EQ(FModel.FilePath(shown), target);
     EXPECT_EQ(shown.row(), names.indexOf("s25"));
     EXPECT_EQ(FModel.Reveal(target), QModelIndex(shown)); // no second row for it
+}
+
+// A folder made while its parent was being read (as by New) and shown at once stays when that
+// read arrives without it, with its row.
+TEST_F(FolderTreeModelTest, AFolderShownWhileItsParentWasReadStaysWhenTheReadArrives) {
+    Make("site/old");
+    const QString site = FDir.filePath("site");
+    ASSERT_TRUE(FModel.Reveal(FDir.filePath("site/old")).isValid());
+    QThreadPool::globalInstance()->waitForDone(); // read, but not yet applied
+    const QPersistentModelIndex made = FModel.Reveal(Make("site/new"));
+    ASSERT_TRUE(made.isValid());
+
+    ASSERT_TRUE(WaitFor([&] { return FModel.IsLoaded(site); }, 10000));
+    EXPECT_EQ(Names(site), QStringList({"new", "old"}));
+    ASSERT_TRUE(made.isValid());
+    EXPECT_EQ(FModel.FilePath(made), FDir.filePath("site/new"));
 }
 
 // Reading again keeps the rows that are still there, with what was read below them, and
