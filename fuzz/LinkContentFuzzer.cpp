@@ -4,14 +4,14 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "main/LinkContent.h"
+#include "html/LinkContent.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
     const QString content = in.text();
-    const LinkContentCheck check = CheckLinkContent(content);
+    const TLinkContentCheck check = CheckLinkContent(content);
     FUZZ_CHECK(check.position >= 0 && check.position <= content.size());
-    if (check.fault != LinkContentFault::None)
+    if (check.fault != TLinkContentFault::None)
         return 0;
     FUZZ_CHECK(check.position == 0);
     // A space keeps a "<" or "&" at the end from joining the next copy's start.

@@ -1,7 +1,7 @@
-#include "app/CommandLine.h"
 #include "app/InitProg.h"
 #include "app/VersionRecord.h"
 #include "app/ZandrelApplication.h"
+#include "cli/CommandLine.h"
 #include "dialogs/ShellDirDlg.h"
 #include "i18n/ToolkitTranslation.h"
 #include "i18n/Translation.h"

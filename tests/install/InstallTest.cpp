@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "InstallSupport.h"
-#include "app/CommandRun.h"
 #include "main/ScriptTexts.h"
+#include "support/ProcessRunner.h"
 #include "support/TestEnv.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "html/LinkContent.h"
 #include "main/Coder.h"
-#include "main/LinkContent.h"
 
 #include <QList>
 #include <QStringList>
@@ -35,36 +35,36 @@ inline QStringList ContentsThatStayInside() {
 
 struct RefusedContent {
     QString content;
-    LinkContentFault fault;
+    TLinkContentFault fault;
     qsizetype position; // where the markup at fault starts, in UTF-16 code units
 };
 
 // Link contents whose markup reaches past the link, or that a parser has to repair.
 inline QList<RefusedContent> ContentsThatReachPast() {
     return {
-        {QStringLiteral("x<!--"), LinkContentFault::LinkEndSwallowed, 1},
-        {QStringLiteral("<textarea>x"), LinkContentFault::LinkEndSwallowed, 0},
-        {QStringLiteral("<title>x"), LinkContentFault::LinkEndSwallowed, 0},
-        {QStringLiteral("x <style>p{}"), LinkContentFault::LinkEndSwallowed, 2},
-        {QStringLiteral("<plaintext>x"), LinkContentFault::LinkEndSwallowed, 0},
-        {QStringLiteral("<script>x"), LinkContentFault::LinkEndSwallowed, 0},
-        {QStringLiteral("<xmp>x"), LinkContentFault::LinkEndSwallowed, 0},
-        {QStringLiteral("<select><option>x"), LinkContentFault::LinkEndSwallowed, 0},
-        {QStringLiteral("<svg><![CDATA[x"), LinkContentFault::LinkEndSwallowed, 0},
-        {QStringLiteral("x</a>after"), LinkContentFault::MarkupAfterLink, 5},
-        {QStringLiteral("x<a>y</a>"), LinkContentFault::MarkupAfterLink, 1},
-        {QStringLiteral("<p>x"), LinkContentFault::MarkupAfterLink, 0},
-        {QStringLiteral("x</A>"), LinkContentFault::LinkClosedEarly, 1},
-        {QStringLiteral("<b>x"), LinkContentFault::ElementLeftOpen, 0},
-        {QStringLiteral("x<span/>y"), LinkContentFault::ElementLeftOpen, 1},
-        {QStringLiteral("<b><i>x</b></i>"), LinkContentFault::ElementLeftOpen, 3},
-        {QStringLiteral("<svg><circle r=\"4\"></svg>"), LinkContentFault::ElementLeftOpen, 5},
-        {QStringLiteral("x</div>y"), LinkContentFault::MarkupRepaired, 1},
-        {QStringLiteral("x</p>"), LinkContentFault::MarkupRepaired, 1},
-        {QStringLiteral("a<body>b"), LinkContentFault::MarkupRepaired, 1},
-        {QStringLiteral("<!DOCTYPE html>x"), LinkContentFault::MarkupRepaired, 0},
-        {QStringLiteral("<i>x</i><isindex>"), LinkContentFault::MarkupRepaired, 8},
+        {QStringLiteral("x<!--"), TLinkContentFault::LinkEndSwallowed, 1},
+        {QStringLiteral("<textarea>x"), TLinkContentFault::LinkEndSwallowed, 0},
+        {QStringLiteral("<title>x"), TLinkContentFault::LinkEndSwallowed, 0},
+        {QStringLiteral("x <style>p{}"), TLinkContentFault::LinkEndSwallowed, 2},
+        {QStringLiteral("<plaintext>x"), TLinkContentFault::LinkEndSwallowed, 0},
+        {QStringLiteral("<script>x"), TLinkContentFault::LinkEndSwallowed, 0},
+        {QStringLiteral("<xmp>x"), TLinkContentFault::LinkEndSwallowed, 0},
+        {QStringLiteral("<select><option>x"), TLinkContentFault::LinkEndSwallowed, 0},
+        {QStringLiteral("<svg><![CDATA[x"), TLinkContentFault::LinkEndSwallowed, 0},
+        {QStringLiteral("x</a>after"), TLinkContentFault::MarkupAfterLink, 5},
+        {QStringLiteral("x<a>y</a>"), TLinkContentFault::MarkupAfterLink, 1},
+        {QStringLiteral("<p>x"), TLinkContentFault::MarkupAfterLink, 0},
+        {QStringLiteral("x</A>"), TLinkContentFault::LinkClosedEarly, 1},
+        {QStringLiteral("<b>x"), TLinkContentFault::ElementLeftOpen, 0},
+        {QStringLiteral("x<span/>y"), TLinkContentFault::ElementLeftOpen, 1},
+        {QStringLiteral("<b><i>x</b></i>"), TLinkContentFault::ElementLeftOpen, 3},
+        {QStringLiteral("<svg><circle r=\"4\"></svg>"), TLinkContentFault::ElementLeftOpen, 5},
+        {QStringLiteral("x</div>y"), TLinkContentFault::MarkupRepaired, 1},
+        {QStringLiteral("x</p>"), TLinkContentFault::MarkupRepaired, 1},
+        {QStringLiteral("a<body>b"), TLinkContentFault::MarkupRepaired, 1},
+        {QStringLiteral("<!DOCTYPE html>x"), TLinkContentFault::MarkupRepaired, 0},
+        {QStringLiteral("<i>x</i><isindex>"), TLinkContentFault::MarkupRepaired, 8},
         // "\u00E4" is one code unit, the emoji two.
-        {QString::fromUtf8("\u00E4\xF0\x9F\x98\x80<b>x"), LinkContentFault::ElementLeftOpen, 3},
+        {QString::fromUtf8("\u00E4\xF0\x9F\x98\x80<b>x"), TLinkContentFault::ElementLeftOpen, 3},
     };
 }

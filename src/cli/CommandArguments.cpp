@@ -1,0 +1,98 @@
+#include "cli/CommandArguments.h"
+
+#include "i18n/Translation.h"
+#include "util/StringUtils.h"
+
+namespace {
+
+const QString EndOfOptions = QStringLiteral("--");
+
+bool LooksLikeOption(const QString& argument) {
+    return argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
+}
+
+const TKnownOption* FindKnownOption(const QList<TKnownOption>& known, const QString& name) {
+    for (const TKnownOption& option : known) {
+        if (option.name == name)
+            return &option;
+    }
+    return nullptr;
+}
+
+[[noreturn]] void Refuse(const QString& format, std::initializer_list<FormatArg> args) {
+    throw TUsageError{SafeFormat(format, args)};
+}
+
+bool IsAsciiDigits(const QString& text) {
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TCommandArguments::TCommandArguments(const QStringList& arguments, const QList<TKnownOption>& known) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == EndOfOptions) {
+            FOperands += arguments.mid(i + 1);
+            return;
+        }
+        if (!LooksLikeOption(argument)) {
+            FOperands << argument;
+            continue;
+        }
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        const TKnownOption* option = FindKnownOption(known, name);
+        if (!option)
+            Refuse(Translate(QStringLiteral("Unknown option \"%s\"")), {name});
+        if (!option->takesValue) {
+            if (equals >= 0)
+                Refuse(Translate(QStringLiteral("The option \"%s\" takes no value")), {name});
+            FValues.insert(name, QString());
+        } else if (equals >= 0) {
+            FValues.insert(name, argument.mid(equals + 1));
+        } else if (i + 1 < arguments.size()) {
+            FValues.insert(name, arguments.at(++i));
+        } else {
+            Refuse(Translate(QStringLiteral("The option \"%s\" needs a value")), {name});
+        }
+    }
+}
+
+std::optional<QString> TCommandArguments::value(const QString& option) const {
+    const auto found = FValues.constFind(option);
+    if (found == FValues.cend())
+        return std::nullopt;
+    return *found;
+}
+
+int NumberOption(const QString& option, const QString& value, int min, int max) {
+    const int number = IsAsciiDigits(value) ? value.toInt() : -1;
+    if (number < min || number > max)
+        Refuse(Translate(QStringLiteral("The option \"%s\" takes a whole number from %d to %d, not \"%s\"")),
+               {option, min, max, value});
+    return number;
+}
+
+QString ChoiceOption(const QString& option, const QString& value, const QStringList& choices) {
+    if (!choices.contains(value))
+        Refuse(Translate(QStringLiteral("The option \"%s\" takes one of %s, not \"%s\"")),
+               {option, choices.join(QStringLiteral(", ")), value});
+    return value;
+}
+
+void RefuseBoth(const TCommandArguments& arguments, const QString& first, const QString& second) {
+    if (arguments.has(first) && arguments.has(second))
+        Refuse(Translate(QStringLiteral("The options \"%s\" and \"%s\" cannot be given together")), {first, second});
+}
+
+void RefuseWithout(const TCommandArguments& arguments, const QString& option, const QString& needed) {
+    if (arguments.has(option) && !arguments.has(needed))
+        Refuse(Translate(QStringLiteral("The option \"%s\" needs the option \"%s\"")), {option, needed});
+}

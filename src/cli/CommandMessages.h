@@ -1,0 +1,27 @@
+#pragma once
+
+#include "html/LinkContent.h"
+
+#include <QString>
+#include <QTextStream>
+
+#include <functional>
+
+// The exit statuses of the commands.
+inline constexpr int ExitSuccess = 0;
+inline constexpr int ExitFailure = 1;
+inline constexpr int ExitUsage = 2;
+
+// Runs the command; a TUsageError it throws is told on err as "zandrel <command>: <message>"
+// with a pointer to the help, and gives ExitUsage.
+int RunReportingUsage(QTextStream& err, const QString& command, const std::function<int()>& run);
+
+// Tells a usage error on err and gives ExitUsage; command may be empty.
+int ReportUsage(QTextStream& err, const QString& command, const QString& message);
+
+// Tells a failure on err as "zandrel <command>: " and the lines.
+void ReportFailure(QTextStream& err, const QString& command, const QStringList& lines);
+
+// Why the content does not stay inside the link, and where: the character (counted from 1) and a
+// short piece of the content from there.
+QString LinkContentFaultText(const QString& content, const TLinkContentCheck& check);

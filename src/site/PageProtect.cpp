@@ -1,0 +1,356 @@
+#include "site/PageProtect.h"
+
+#include "html/HtmlTree.h"
+#include "html/MailLinks.h"
+#include "html/PageEdits.h"
+#include "html/PageScripts.h"
+#include "i18n/Translation.h"
+#include "ini/TextCodec.h"
+#include "main/Coder.h"
+#include "site/AddressFinder.h"
+#include "site/AddressTexts.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// A byte order mark of UTF-16 (or UTF-32), or a NUL among the first bytes, which no
+// ASCII-compatible page holds.
+bool IsUtf16(const QByteArray& page) {
+    if (page.startsWith("\xFF\xFE") || page.startsWith("\xFE\xFF"))
+        return true;
+    return page.left(1024).contains('\0');
+}
+
+// The address where a script writes it into a double-quoted href.
+QString AttributeText(const QString& text) {
+    QString result = text;
+    result.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    result.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    return result;
+}
+
+QByteArray ScriptSource(const QString& path) {
+    return AttributeText(QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))).toLatin1();
+}
+
+std::function<int()> KeyDrawer(const TPageProtectOptions& options) {
+    if (options.drawKey)
+        return options.drawKey;
+    return [] { return DrawKey(KeyGenerator()); };
+}
+
+struct TLineNote {
+    unsigned line;
+    QString text;
+};
+
+// What one pass over a page noted: the attributes it dropped, and the links it left as they were.
+struct TPassNotes {
+    std::vector<TLineNote> dropped;
+    std::vector<TLineNote> left;
+};
+
+class TPageProtector {
+public:
+    TPageProtector(const QByteArray& page, const TPageProtectOptions& options, TPageProtection& result,
+                   TPassNotes& notes)
+        : FPage(page), FOptions(options), FResult(result), FNotes(notes),
+          FParsed(page), FCoding{options.fallback.isEmpty() ? DefaultAddressTextFallback() : options.fallback,
+                                 KeyDrawer(options), IsValidUtf8(page)} {}
+
+    void Run();
+
+private:
+    std::vector<const GumboNode*> MailLinks() const;
+    void ProtectLink(const GumboNode* link);
+    QString LeftReason(const GumboElement& link) const;
+    bool HoldsLinkAddress(const GumboAttribute& attribute, const QString& shown) const;
+    QByteArray KeptAttributes(const GumboElement& link, const QString& shown);
+    int CodeContent(const GumboNode* link, const QString& shown, TPageEdits& edits);
+    bool AddScriptFragment(const GumboElement& link, const QString& coded, const TPageEdits& contentEdits);
+    bool AddElement(const GumboElement& link, const QString& coded, const QByteArray& keptAttributes,
+                    const TPageEdits& contentEdits);
+    void DropAttribute(const GumboAttribute& attribute, TPageEdits& edits);
+    void CodeTextsOutsideMailLinks();
+    void NoteForeignMailLinks();
+    void AddScriptTags();
+    void Note(unsigned line, const QString& text) { FNotes.dropped.push_back({line, text}); }
+    void NoteLeft(unsigned line, const QString& reason) {
+        FNotes.left.push_back({line, Translate(QStringLiteral("a mail link was left as it was: %1")).arg(reason)});
+        FResult.linkLeft = true;
+    }
+    qsizetype Offset(const char* at) const { return FParsed.Offset(at); }
+
+    const QByteArray& FPage;
+    const TPageProtectOptions& FOptions;
+    TPageProtection& FResult;
+    TPassNotes& FNotes;
+    const TParsedHtml FParsed;
+    const TAddressTextCoding FCoding;
+    TPageEdits FEdits;
+    bool FNeedsDecodeJs = false;
+    bool FNeedsZandrelJs = false;
+};
+
+std::vector<const GumboNode*> TPageProtector::MailLinks() const {
+    std::vector<const GumboNode*> links;
+    VisitNodes(FParsed.Document(), [&links](const GumboNode* node) {
+        if (!IsMailLink(node))
+            return true;
+        links.push_back(node);
+        return false;
+    });
+    return links;
+}
+
+void TPageProtector::Run() {
+    const std::vector<const GumboNode*> links = MailLinks();
+    if (!links.empty() && FOptions.xhtml && FOptions.form == TLinkForm::Script) {
+        FResult.failure = Translate(QStringLiteral("the script form cannot work in XHTML: use --form element"));
+        return;
+    }
+    for (const GumboNode* link : links)
+        ProtectLink(link);
+    NoteForeignMailLinks();
+    if (FOptions.allAddresses)
+        CodeTextsOutsideMailLinks();
+    AddScriptTags();
+    if (FEdits.IsEmpty())
+        return;
+    FResult.bytes = FEdits.Apply(FPage);
+    FResult.changed = FResult.bytes != FPage;
+}
+
+QString TPageProtector::LeftReason(const GumboElement& link) const {
+    if (!HasOwnEndTag(link))
+        return Translate(QStringLiteral("it has no end tag of its own"));
+    const GumboAttribute* href = gumbo_get_attribute(&link.attributes, "href");
+    if (!IsValidUtf8(QByteArrayView(href->original_value.data, qsizetype(href->original_value.length))))
+        return Translate(QStringLiteral("its address is written in a charset other than UTF-8"));
+    const qsizetype begin = Offset(EndOf(link.original_tag));
+    const qsizetype end = Offset(link.original_end_tag.data);
+    return ContentFaultText(CheckLinkContent(QString::fromLatin1(FPage.mid(begin, end - begin))).fault);
+}
+
+void TPageProtector::ProtectLink(const GumboNode* node) {
+    const GumboElement& link = node->v.element;
+    QString reason = LeftReason(link);
+    if (reason.isEmpty()) {
+        const QString target = *MailTarget(link);
+        const QString shown = MailClientAddress(target);
+        const bool script = FOptions.form == TLinkForm::Script;
+        const QString coded = CodeWrittenAddress(script ? AttributeText(target) : target, FCoding.drawKey());
+        const QByteArray kept = KeptAttributes(link, shown);
+        TPageEdits contentEdits;
+        const int spans = CodeContent(node, shown, contentEdits);
+        if (script ? AddScriptFragment(link, coded, contentEdits) : AddElement(link, coded, kept, contentEdits)) {
+            (script ? FNeedsDecodeJs : FNeedsZandrelJs) = true;
+            FNeedsZandrelJs = FNeedsZandrelJs || spans > 0;
+            FResult.addressTextsCoded += spans;
+            ++FResult.linksProtected;
+            return;
+        }
+        reason = Translate(QStringLiteral("it overlaps another link"));
+    }
+    NoteLeft(link.start_pos.line, reason);
+}
+
+// The whole link becomes the script fragment, with its content as edited.
+bool TPageProtector::AddScriptFragment(const GumboElement& link, const QString& coded, const TPageEdits& contentEdits) {
+    const QByteArray content =
+        contentEdits.Apply(FPage, Offset(EndOf(link.original_tag)), Offset(link.original_end_tag.data));
+    return FEdits.Add(Offset(link.original_tag.data), Offset(EndOf(link.original_end_tag)),
+                      AddressFragment(QString::fromLatin1(content), coded).toLatin1());
+}
+
+// The link's start tag takes the coded address in place of the href; the content stays in place.
+bool TPageProtector::AddElement(const GumboElement& link, const QString& coded, const QByteArray& keptAttributes,
+                                const TPageEdits& contentEdits) {
+    const QByteArray startTag = "<a" + keptAttributes + " data-zandrel=\"" + coded.toLatin1() + "\">";
+    if (!FEdits.Add(Offset(link.original_tag.data), Offset(EndOf(link.original_tag)), startTag))
+        return false;
+    FEdits.AddAll(contentEdits);
+    return true;
+}
+
+bool TPageProtector::HoldsLinkAddress(const GumboAttribute& attribute, const QString& shown) const {
+    const QString value = QString::fromUtf8(attribute.value);
+    if (HoldsAddress(value))
+        return true;
+    if (!shown.contains(QLatin1Char('@')))
+        return false;
+    return value.contains(shown, Qt::CaseInsensitive) ||
+           QUrl::fromPercentEncoding(value.toUtf8()).contains(shown, Qt::CaseInsensitive);
+}
+
+// The link's attributes as written but for its href, those that hold its address and (in the
+// script form, which carries none) all others, each dropped one with a note.
+QByteArray TPageProtector::KeptAttributes(const GumboElement& link, const QString& shown) {
+    QByteArray kept;
+    const bool script = FOptions.form == TLinkForm::Script;
+    for (unsigned i = 0; i < link.attributes.length; ++i) {
+        const auto* attribute = static_cast<const GumboAttribute*>(link.attributes.data[i]);
+        const QString name = QString::fromUtf8(attribute->name);
+        if (name == QLatin1String("href") || name == QLatin1String("data-zandrel"))
+            continue;
+        if (HoldsLinkAddress(*attribute, shown))
+            Note(
+                attribute->name_start.line,
+                Translate(QStringLiteral("the %1 attribute of a mail link held an address and was dropped")).arg(name));
+        else if (script)
+            Note(attribute->name_start.line,
+                 Translate(QStringLiteral("the %1 attribute of a mail link was dropped: the script form keeps none"))
+                     .arg(name));
+        else
+            kept += ' ' +
+                    QByteArray(attribute->original_name.data, AttributeEnd(*attribute) - attribute->original_name.data);
+    }
+    return kept;
+}
+
+// The link's content: its address texts coded, the attributes of its elements that hold an
+// address dropped. Returns how many address texts it coded.
+int TPageProtector::CodeContent(const GumboNode* link, const QString& shown, TPageEdits& edits) {
+    int coded = 0;
+    VisitNodes(link, [&](const GumboNode* node) {
+        if (IsElementNode(node)) {
+            if (node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML || HoldsRawText(node))
+                return false;
+            const GumboVector& attributes = node->v.element.attributes;
+            for (unsigned i = 0; i < attributes.length; ++i)
+                if (const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
+                    HoldsLinkAddress(*attribute, shown))
+                    DropAttribute(*attribute, edits);
+            return true;
+        }
+        if (node->type == GUMBO_NODE_TEXT && node->v.text.original_text.length > 0) {
+            const GumboStringPiece& text = node->v.text.original_text;
+            coded += CodeAddressTexts(FPage, Offset(text.data), Offset(EndOf(text)), FCoding, edits, shown);
+        }
+        return false;
+    });
+    return coded;
+}
+
+// An attribute written right after the dropped one ("a='x'b='y'") keeps a space before it, so that
+// it joins neither the tag's name nor another attribute.
+void TPageProtector::DropAttribute(const GumboAttribute& attribute, TPageEdits& edits) {
+    qsizetype begin = Offset(attribute.original_name.data);
+    while (begin > 0 && IsAsciiSpace(QLatin1Char(FPage.at(begin - 1))))
+        --begin;
+    const qsizetype end = Offset(AttributeEnd(attribute));
+    const bool nextFollowsAtOnce =
+        end < FPage.size() && FPage.at(end) != '>' && !IsAsciiSpace(QLatin1Char(FPage.at(end)));
+    if (edits.Add(begin, end, nextFollowsAtOnce ? QByteArray(" ") : QByteArray()))
+        Note(attribute.name_start.line,
+             Translate(QStringLiteral("the %1 attribute of an element in a mail link held an address and was dropped"))
+                 .arg(QString::fromUtf8(attribute.name)));
+}
+
+void TPageProtector::NoteForeignMailLinks() {
+    VisitNodes(FParsed.Document(), [this](const GumboNode* node) {
+        if (!IsForeignMailLink(node))
+            return true;
+        NoteLeft(node->v.element.start_pos.line, Translate(QStringLiteral("it is a link of SVG")));
+        return false;
+    });
+}
+
+void TPageProtector::CodeTextsOutsideMailLinks() {
+    int coded = 0;
+    VisitNodes(FParsed.Document(), [&](const GumboNode* node) {
+        if (IsElementNode(node))
+            return node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && !HoldsRawText(node) && !IsMailLink(node);
+        if (node->type == GUMBO_NODE_TEXT && node->v.text.original_text.length > 0) {
+            const GumboStringPiece& text = node->v.text.original_text;
+            coded += CodeAddressTexts(FPage, Offset(text.data), Offset(EndOf(text)), FCoding, FEdits);
+        }
+        return false;
+    });
+    FNeedsZandrelJs = FNeedsZandrelJs || coded > 0;
+    FResult.addressTextsCoded += coded;
+}
+
+void TPageProtector::AddScriptTags() {
+    const bool hasDecodeJs = LoadsScript(FParsed, FOptions.decodeJsSource);
+    const bool hasZandrelJs = LoadsScript(FParsed, FOptions.zandrelJsSource);
+    FResult.usesDecodeJs = FNeedsDecodeJs || hasDecodeJs;
+    FResult.usesZandrelJs = FNeedsZandrelJs || hasZandrelJs;
+    QByteArray tags;
+    if (FNeedsDecodeJs && !hasDecodeJs)
+        tags += "<script src=\"" + ScriptSource(FOptions.decodeJsSource) + "\"></script>";
+    if (FNeedsZandrelJs && !hasZandrelJs)
+        tags += "<script src=\"" + ScriptSource(FOptions.zandrelJsSource) + "\" defer=\"defer\"></script>";
+    if (tags.isEmpty() || FEdits.IsEmpty())
+        return;
+    qsizetype at = HeadInsertionPoint(FParsed);
+    if (at < 0 || at > FEdits.FirstBegin())
+        at = FEdits.FirstBegin();
+    at = OutsideNoscript(FParsed, at);
+    FEdits.Add(at, at, tags);
+}
+
+// Another pass where one left a link and protected another: in the script form, a rewritten link
+// no longer closes a link before it that had no end tag of its own. Each further pass protects at
+// least one more link, so there are at most as many as links. And one more where a page read one
+// character per byte came out as UTF-8 (its only stray bytes were in the addresses coded): the next
+// run reads it as UTF-8, so that reading's addresses are coded now.
+TPageProtection ProtectPass(const QByteArray& page, const TPageProtectOptions& options, TPassNotes& notes) {
+    TPageProtection result;
+    result.bytes = page;
+    TPageProtector(page, options, result, notes).Run();
+    if (!result.failure.isEmpty())
+        result.bytes = page;
+    return result;
+}
+
+// Each pass's dropped attributes, and the links that the last pass left, in the order of the page.
+QStringList NoteLines(std::vector<TLineNote> notes) {
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const TLineNote& a, const TLineNote& b) { return a.line < b.line; });
+    QStringList lines;
+    for (const TLineNote& note : notes)
+        lines += Translate(QStringLiteral("line %1: %2")).arg(QString::number(note.line), note.text);
+    return lines;
+}
+
+} // namespace
+
+TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& options) {
+    if (IsUtf16(page)) {
+        TPageProtection result;
+        result.bytes = page;
+        result.failure = Translate(QStringLiteral("the page is in UTF-16, which cannot be protected"));
+        return result;
+    }
+    std::vector<TLineNote> notes;
+    TPassNotes passNotes;
+    TPageProtection result = ProtectPass(page, options, passNotes);
+    bool readAsUtf8 = IsValidUtf8(page);
+    for (int protectedNow = result.linksProtected;;) {
+        const bool turnedUtf8 = !readAsUtf8 && IsValidUtf8(result.bytes);
+        if (!turnedUtf8 && !(result.linkLeft && protectedNow > 0))
+            break;
+        readAsUtf8 = readAsUtf8 || turnedUtf8;
+        TPassNotes nextNotes;
+        const TPageProtection next = ProtectPass(result.bytes, options, nextNotes);
+        if (!next.changed || !next.failure.isEmpty())
+            break;
+        notes.insert(notes.end(), passNotes.dropped.begin(), passNotes.dropped.end());
+        passNotes = nextNotes;
+        result.bytes = next.bytes;
+        result.linksProtected += next.linksProtected;
+        result.addressTextsCoded += next.addressTextsCoded;
+        result.usesDecodeJs = result.usesDecodeJs || next.usesDecodeJs;
+        result.usesZandrelJs = result.usesZandrelJs || next.usesZandrelJs;
+        result.linkLeft = next.linkLeft;
+        protectedNow = next.linksProtected;
+    }
+    notes.insert(notes.end(), passNotes.dropped.begin(), passNotes.dropped.end());
+    notes.insert(notes.end(), passNotes.left.begin(), passNotes.left.end());
+    result.notes = NoteLines(std::move(notes));
+    return result;
+}

@@ -1,0 +1,303 @@
+// The command line as a build script uses it: the real program from the build tree, run without a
+// display and with a home of its own that it must leave as it found it.
+#include "cli/CommandLine.h"
+#include "cli/ProtectCommand.h"
+#include "main/Coder.h"
+#include "main/ScriptTexts.h"
+#include "support/ProcessRunner.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(FHome.isValid() && FWork.isValid()); }
+    // Nothing read or written in the home: no settings file, no folder made for one.
+    void TearDown() override { EXPECT_EQ(FilesBelow(FHome.path()), QStringList()); }
+
+    TCommandRun Run(const QStringList& arguments, const QProcessEnvironment& environment) const {
+        return RunProgram(ZANDREL_PROGRAM_FILE, arguments, environment, FWork.path());
+    }
+    TCommandRun Run(const QStringList& arguments) const { return Run(arguments, home()); }
+    QProcessEnvironment home() const { return HeadlessEnvironment(FHome.path()); }
+    QString workPath(const QString& name) const { return FWork.filePath(name); }
+
+private:
+    QTemporaryDir FHome;
+    QTemporaryDir FWork;
+};
+
+struct Refusal {
+    QStringList arguments;
+    const char* message; // a part of what standard error says
+};
+
+TEST_F(CommandLineTest, EveryRefusalExitsTwoWithAMessageThatSaysWhatIsWrongAndPrintsNothing) {
+    const Refusal refusals[] = {
+        {{"bogus"}, "zandrel: Unknown command \"bogus\""},
+        {{"--bogus"}, "zandrel: Unknown option \"--bogus\""},
+        {{"-style", "fusion", "code", "a@b"}, "Unknown command \"code\""}, // a command comes first
+        {{"code", "--bogus", "a@b"}, "zandrel code: Unknown option \"--bogus\""},
+        {{"code"}, "The mail address is missing"},
+        {{"code", ""}, "The mail address is empty"},
+        {{"code", "a@b", "c@d"}, "Unexpected argument \"c@d\""},
+        {{"code", "--key", "127", "a@b"}, "\"--key\" takes a whole number from 128 to 255, not \"127\""},
+        {{"code", "--key=256", "a@b"}, "not \"256\""},
+        {{"code", "--key", "two", "a@b"}, "not \"two\""},
+        {{"code", "--key=", "a@b"}, "not \"\""},
+        {{"code", "--key", " 200", "a@b"}, "not \" 200\""},
+        {{"code", "a@b", "--key"}, "The option \"--key\" needs a value"},
+        {{"code", "--text", "x", "--image", "p.png", "a@b"}, "\"--text\" and \"--image\" cannot be given together"},
+        {{"code", "--width", "20", "a@b"}, "The option \"--width\" needs the option \"--image\""},
+        {{"code", "--height", "20", "a@b"}, "The option \"--height\" needs the option \"--image\""},
+        {{"code", "--image", "p.png", "--width", "9", "a@b"}, "from 10 to 1000, not \"9\""},
+        {{"code", "--image", "p.png", "--height", "1001", "a@b"}, "from 10 to 1000, not \"1001\""},
+        {{"code", "--image", "p.png", "--width", "1e3", "a@b"}, "not \"1e3\""},
+        {{"code", "--form", "xml", "a@b"}, "\"--form\" takes one of script, element, not \"xml\""},
+        {{"code", "--text", "<b>Mail", "a@b"}, "past the link at character 1 (\"<b>Mail\"): an element is left open"},
+        {{"code", "--text", "Mail</a>", "a@b"}, "at character 5 (\"</a>\"): the content closes the link itself"},
+        {{"code", "--text", "Mail</a>more", "a@b"}, "at character 9 (\"more\"): part of the content would end up"},
+        {{"code", "--form", "element", "--text", "x<!--", "a@b"}, "at character 2 (\"<!--\"): a comment"},
+        {{"decoder", "--form", "tag", "--directory", "."}, "\"--directory\" goes with the forms that write a file"},
+        {{"decoder", "--form", "inline", "--directory=."}, "not with \"inline\""},
+        {{"decoder", "--form", "svg"}, "takes one of file, tag, inline, element, not \"svg\""},
+        {{"decoder", "extra"}, "Unexpected argument \"extra\""},
+        {{"protect"}, "No file or folder to protect is given"},
+        {{"protect", "--key", "99", "."}, "from 128 to 255, not \"99\""},
+        {{"protect", "--form", "xml", "."}, "takes one of script, element, not \"xml\""},
+        {{"protect", "--dry-run=yes", "."}, "The option \"--dry-run\" takes no value"},
+        {{"protect", "--all-addresses", ""}, "A path is empty"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.arguments.join(' ').toStdString());
+        const TCommandRun run = Run(refusal.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, QByteArray());
+        EXPECT_TRUE(run.err.contains(refusal.message)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith("Try \"zandrel --help\" for the commands and their options.\n"))
+            << run.err.toStdString();
+    }
+}
+
+TEST_F(CommandLineTest, MessagesAreInTheUsersLanguage) {
+    QProcessEnvironment german = home();
+    german.insert("LANGUAGE", "de");
+    german.insert("LANG", "de_DE.UTF-8");
+    const TCommandRun refused = Run({"code", "--width", "20", "a@b"}, german);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(QString::fromUtf8(refused.err), "zandrel code: Die Option „--width“ braucht die Option „--image“\n"
+                                              "„zandrel --help“ nennt die Befehle und ihre Optionen.\n");
+    const TCommandRun failed = Run({"decoder", "--directory", workPath("missing")}, german);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(failed.err).startsWith("zandrel decoder: Datei konnte nicht geschrieben werden"))
+        << failed.err.toStdString();
+}
+
+TEST_F(CommandLineTest, HelpNamesEveryCommandAndOptionAndExitsZero) {
+    for (const QStringList& arguments :
+         {QStringList{"--help"}, QStringList{"code", "--help"}, QStringList{"protect", "--key", "1", "--help"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const TCommandRun run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, QByteArray());
+        for (const char* name : {"code", "decoder", "protect", "--text", "--image", "--width", "--height", "--key",
+                                 "--form", "--directory", "--dry-run", "--all-addresses", "--fallback", "--help",
+                                 "--version", "script|element", "file|tag|inline|element"})
+            EXPECT_TRUE(run.out.contains(name)) << name;
+    }
+}
+
+TEST_F(CommandLineTest, VersionIsTheRecordsFirstThreeParts) {
+    const TCommandRun run = Run({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "zandrel 2.0.0\n");
+    EXPECT_EQ(run.err, QByteArray());
+}
+
+// The fragment's key: the number before the first colon of the coded address.
+int KeyOf(const QByteArray& fragment) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("['\"](\\d+):\\d")).match(QString::fromUtf8(fragment));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+TEST_F(CommandLineTest, CodePrintsTheScriptFormAsTheManualShowsIt) {
+    const TCommandRun run = Run({"code", "--key", "200", "--text", "Write to us", "jo@ex.org"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, QByteArray());
+    // Three lines joined by a lone CR, and no line end after the last.
+    EXPECT_EQ(run.out, "<script language=\"JavaScript\" type=\"text/javascript\">\r"
+                       "Decode('Write to us','200:162:167:136:173:176:230:167:186:175');\r</script>");
+}
+
+TEST_F(CommandLineTest, CodeWritesEachFormOfEachContent) {
+    const QString address = QStringLiteral("\"jo doe\"@ex.org?subject=Hi");
+    const QString coded = CodeAddress(address, 131);
+    const QString text = QStringLiteral("Schreib mir: <b>Grüße</b> & 'so'");
+    struct Case {
+        QStringList options;
+        QString fragment;
+    } cases[] = {
+        {{"--text", text}, AddressFragment(text, coded)},
+        {{"--text", text, "--form", "element"}, ElementFragment(text, coded)},
+        {{"--image", "img/m\"ail.png"}, AddressFragment(ImageTag("img/m\"ail.png", 20, 15), coded)},
+        {{"--image=m.png", "--width=10", "--height", "1000", "--form=element"},
+         ElementFragment(SelfClosedImageTag("m.png", 10, 1000), coded)},
+        {{}, AddressFragment(QString(), coded)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const TCommandRun run = Run(QStringList{"code", "--key", "131"} + c.options + QStringList{"--", address});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(run.out), c.fragment);
+    }
+    EXPECT_TRUE(Run({"code", "--form", "element", "--image", "m.png", "a@b"}).out.contains("/></a>"));
+}
+
+TEST_F(CommandLineTest, CodeWithoutAKeyDrawsADifferentOneInRangeEachRun) {
+    QSet<int> keys;
+    for (int i = 0; i < 8; ++i) {
+        const TCommandRun run = Run({"code", i % 2 ? "--form=element" : "--form=script", "jo@ex.org"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const int key = KeyOf(run.out);
+        EXPECT_GE(key, 128) << run.out.toStdString();
+        EXPECT_LE(key, 255);
+        keys.insert(key);
+    }
+    // Eight equal draws from 128 keys would be a seeded generator, not a random source.
+    EXPECT_GT(keys.size(), 1);
+}
+
+TEST_F(CommandLineTest, DecoderWritesEachFileIntoTheFolderAndPrintsEachText) {
+    ASSERT_TRUE(QDir(workPath("")).mkdir("site"));
+    EXPECT_EQ(Run({"decoder"}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(workPath("decode.js")), DecoderFileText().toLatin1());
+    EXPECT_EQ(Run({"decoder", "--form", "file", "--directory", workPath("site")}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(workPath("site/decode.js")), DecoderFileText().toLatin1());
+    EXPECT_EQ(Run({"decoder", "--form=element", "--directory=site"}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(workPath("site/zandrel.js")), ElementDecoderFileText().toLatin1());
+
+    const TCommandRun tag = Run({"decoder", "--form", "tag"});
+    EXPECT_EQ(tag.exitCode, 0);
+    EXPECT_EQ(tag.out, ScriptTagText().toLatin1());
+    const TCommandRun inlined = Run({"decoder", "--form", "inline"});
+    EXPECT_EQ(inlined.exitCode, 0);
+    EXPECT_EQ(inlined.out, InlineScriptText().toLatin1());
+}
+
+TEST_F(CommandLineTest, DecoderThatCannotWriteTellsTheFileAndWhyAndExitsOne) {
+    ASSERT_TRUE(QFile::link(workPath("elsewhere.js"), workPath("decode.js")));
+    const TCommandRun link = Run({"decoder"});
+    EXPECT_EQ(link.exitCode, 1);
+    EXPECT_EQ(link.out, QByteArray());
+    EXPECT_EQ(link.err, "zandrel decoder: Could not write file: \"decode.js\"!\nIt is a symbolic link\n");
+    EXPECT_FALSE(QFile::exists(workPath("elsewhere.js")));
+
+    const TCommandRun missing = Run({"decoder", "--form", "element", "--directory", workPath("missing")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(("\"" + workPath("missing/zandrel.js") + "\"!\n").toUtf8()))
+        << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.endsWith("No such file or directory\n")) << missing.err.toStdString();
+}
+
+TEST_F(CommandLineTest, AStandardOutputThatTakesNothingIsToldAndFails) {
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    for (const QStringList& arguments : {QStringList{"decoder", "--form", "inline"}, QStringList{"code", "a@b"}}) {
+        const TCommandRun run = RunProgram(ZANDREL_PROGRAM_FILE, arguments, home(), workPath(""), "/dev/full");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "zandrel: Could not write the standard output: No space left on device\n");
+    }
+}
+
+TEST_F(CommandLineTest, ProtectRewritesThePagesWithTheGivenOptionsAndExitsWithTheSitesStatus) {
+    ASSERT_TRUE(QDir(workPath("")).mkpath("site/locked"));
+    const QByteArray page = "<html><head><title>Contact</title></head>\r\n"
+                            "<body><A HREF='mailto:jo@ex.org?subject=Hi'>jo@ex.org</A></body></html>\r\n";
+    WriteFileBytes(workPath("site/index.html"), page);
+    WriteFileBytes(workPath("site/locked/page.htm"), page);
+    ASSERT_TRUE(QFile::setPermissions(workPath("site/locked/page.htm"), QFile::ReadOwner));
+
+    const TCommandRun dry = Run({"protect", "--dry-run", "site"});
+    EXPECT_EQ(dry.exitCode, 1) << dry.out.toStdString() << dry.err.toStdString();
+    EXPECT_EQ(ReadFileBytes(workPath("site/index.html")), page);
+    EXPECT_FALSE(QFile::exists(workPath("site/zandrel.js")));
+
+    const TCommandRun run =
+        Run({"protect", "--form", "script", "--key", "200", "--fallback", "ask us", "--", "site/index.html"});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.endsWith("1 links in 1 files protected\n")) << run.out.toStdString();
+    const QByteArray protectedPage = ReadFileBytes(workPath("site/index.html"));
+    EXPECT_TRUE(protectedPage.contains("Decode('") && protectedPage.contains("'200:")) << protectedPage.toStdString();
+    EXPECT_TRUE(protectedPage.contains(">ask us</span>")) << protectedPage.toStdString();
+    EXPECT_FALSE(protectedPage.contains("jo@ex.org"));
+    EXPECT_TRUE(QFile::exists(workPath("site/decode.js")));
+
+    // The page it may not write is named on the standard output, and the status says so.
+    const TCommandRun locked = Run({"protect", "site"});
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_TRUE(locked.out.contains("page.htm")) << locked.out.toStdString();
+    EXPECT_EQ(ReadFileBytes(workPath("site/locked/page.htm")), page);
+}
+
+TEST(ProtectArguments, OptionsReachTheSiteAsGiven) {
+    const TProtectRequest plain = ParseProtectArguments({"public/"});
+    EXPECT_EQ(plain.paths, QStringList{"public/"});
+    EXPECT_EQ(plain.options.form, TLinkForm::Element);
+    EXPECT_FALSE(plain.options.dryRun);
+    EXPECT_FALSE(plain.options.key.has_value());
+    EXPECT_FALSE(plain.options.allAddresses);
+    EXPECT_EQ(plain.options.fallback, QString());
+
+    const TProtectRequest all = ParseProtectArguments(
+        {"--form", "script", "a", "--dry-run", "--key=128", "--all-addresses", "--fallback", "ask us", "--", "-b"});
+    EXPECT_EQ(all.paths, (QStringList{"a", "-b"}));
+    EXPECT_EQ(all.options.form, TLinkForm::Script);
+    EXPECT_TRUE(all.options.dryRun);
+    EXPECT_EQ(all.options.key, 128);
+    EXPECT_TRUE(all.options.allAddresses);
+    EXPECT_EQ(all.options.fallback, "ask us");
+}
+
+TEST(StartsWindow, OnlyWithoutArgumentsOrWithQtsOwnOptions) {
+    const struct {
+        QStringList arguments;
+        bool window;
+    } cases[] = {
+        {{}, true},
+        {{"-style", "fusion"}, true},
+        {{"--style", "fusion"}, true},
+        {{"-style=fusion", "-reverse"}, true},
+        {{"-platform", "offscreen", "--stylesheet", "a.qss", "-session", "x"}, true},
+        {{"--help"}, false},
+        {{"--version"}, false},
+        {{"code", "a@b"}, false},
+        {{"-style", "fusion", "extra"}, false},
+        {{"index.html"}, false},
+        {{"-"}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StartsWindow(c.arguments), c.window) << c.arguments.join(' ').toStdString();
+}
+
+TEST_F(CommandLineTest, QtsOwnOptionsStillStartTheWindow) {
+    const QTemporaryDir windowHome; // the window makes its settings folder
+    QProcess program;
+    program.setProcessEnvironment(HeadlessEnvironment(windowHome.path()));
+    program.start(ZANDREL_PROGRAM_FILE, {"-platform", "offscreen", "--style", "fusion"});
+    ASSERT_TRUE(program.waitForStarted());
+    // A command or a refusal ends at once; the window stays until it is closed.
+    EXPECT_FALSE(program.waitForFinished(1500)) << program.readAllStandardError().toStdString();
+    program.kill();
+    program.waitForFinished();
+}
+
+} // namespace

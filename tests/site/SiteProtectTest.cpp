@@ -1,0 +1,316 @@
+// Protecting a whole site on disk: which files change and how, what is left and reported, the
+// decoders placed once per path, dry runs, second runs and the exit status.
+#include "site/SiteProtect.h"
+#include "SiteFixture.h"
+#include "main/ScriptTexts.h"
+#include "support/FullFileSystem.h"
+#include "support/HarvesterCheck.h"
+#include "support/Printers.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QRegularExpression
+    DecoderTag(QStringLiteral("<script src=\"((?:\\.\\./)*)(decode|zandrel)\\.js\"(?: defer=\"defer\")?></script>"));
+
+// The decoders' script tags that the page loads, as "prefix name" (say "../zandrel").
+QStringList DecoderTags(const QByteArray& page) {
+    QStringList tags;
+    for (const QRegularExpressionMatch& m : DecoderTag.globalMatch(QString::fromLatin1(page)))
+        tags << m.captured(1) + m.captured(2);
+    return tags;
+}
+
+// Whether the page after protection is the original with each link replaced by a fragment and
+// the decoders' tags added, and not one byte changed elsewhere.
+testing::AssertionResult DiffersOnlyAtLinksAndTags(const SitePage& page, const QByteArray& after) {
+    const QByteArray rest = QString::fromLatin1(after).remove(DecoderTag).toLatin1();
+    const QByteArray& original = page.bytes;
+    qsizetype from = 0; // in the original, after the last link
+    qsizetype at = 0;   // in the rest, where that place now is
+    for (int i = 0; i < page.links.size(); ++i) {
+        const qsizetype link = original.indexOf(page.links[i], from);
+        if (link < 0)
+            return testing::AssertionFailure() << "the fixture lacks link " << i;
+        const QByteArray before = original.mid(from, link - from);
+        if (rest.mid(at, before.size()) != before)
+            return testing::AssertionFailure() << "differs before link " << i << ": " << rest.mid(at).toStdString();
+        at += before.size();
+        from = link + page.links[i].size();
+        const qsizetype next = i + 1 < page.links.size() ? original.indexOf(page.links[i + 1], from) : original.size();
+        const qsizetype end = rest.indexOf(original.mid(from, next - from), at);
+        if (end < 0)
+            return testing::AssertionFailure() << "differs after link " << i << ": " << rest.mid(at).toStdString();
+        const QByteArray fragment = rest.mid(at, end - at);
+        if (!fragment.startsWith("<a ") && !fragment.startsWith("<script"))
+            return testing::AssertionFailure() << "link " << i << " became " << fragment.toStdString();
+        at = end;
+    }
+    if (rest.mid(at) != original.mid(from))
+        return testing::AssertionFailure() << "differs after the last link: " << rest.mid(at).toStdString();
+    return testing::AssertionSuccess();
+}
+
+struct SiteRun {
+    int status = -1;
+    QStringList lines;
+    QString err;
+};
+
+class SiteProtectTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FDir.isValid());
+        ASSERT_EQ(BuildSite(site(), FDir.filePath("elsewhere")), QString());
+    }
+
+    QString site(const QString& name = QString()) const {
+        return FDir.filePath(QStringLiteral("site")) + (name.isEmpty() ? QString() : '/' + name);
+    }
+
+    SiteRun protect(const QStringList& paths, TSiteProtectOptions options = {}) const {
+        SiteRun run;
+        QString out;
+        QTextStream outStream(&out);
+        QTextStream errStream(&run.err);
+        run.status = ProtectSite(paths, options, outStream, errStream);
+        outStream.flush();
+        errStream.flush();
+        run.lines = out.split('\n');
+        EXPECT_EQ(run.lines.takeLast(), QString()) << "every line ends";
+        return run;
+    }
+
+    SiteRun protectSite(TLinkForm form = TLinkForm::Element) const {
+        TSiteProtectOptions options;
+        options.form = form;
+        return protect({site()}, options);
+    }
+
+    QTemporaryDir FDir;
+};
+
+mode_t Mode(const QString& path) {
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+// The files named at the start of the report's lines, without the site's folder.
+QStringList ReportedFiles(const SiteRun& run, const QString& site) {
+    QStringList files;
+    for (const QString& line : run.lines)
+        if (line.startsWith(site))
+            files << line.mid(site.size() + 1).section(QStringLiteral(": "), 0, 0);
+    return files;
+}
+
+TEST_F(SiteProtectTest, ProtectsEachPageAndReportsEachFileThatItLeftWithTheReason) {
+    const SiteRun run = protectSite();
+    EXPECT_EQ(run.status, 1);
+    ASSERT_FALSE(run.lines.isEmpty());
+    EXPECT_EQ(run.lines.last(), QStringLiteral("8 links in 4 files protected"));
+    EXPECT_EQ(ReportedFiles(run, site()), (QStringList{"index.html", "outside.html", "readonly.html", "utf16.html"}))
+        << run.lines.join('\n').toStdString();
+    EXPECT_TRUE(run.lines.contains(site("outside.html: It is a symbolic link that leads out of the folder")));
+    EXPECT_TRUE(run.lines.contains(site("readonly.html: You have no permission to write it")));
+    const QStringList title = run.lines.filter(site("index.html: "));
+    ASSERT_EQ(title.size(), 1);
+    EXPECT_TRUE(title[0].contains(QLatin1String("title"))) << "the dropped attribute is named";
+
+    for (const SitePage& page : LeftSitePages())
+        EXPECT_EQ(ReadFileBytes(site(page.name)), page.bytes) << page.name.toStdString();
+    EXPECT_TRUE(QFileInfo(site("outside.html")).isSymLink());
+    EXPECT_TRUE(QFileInfo(site("blog/2024/home.html")).isSymLink());
+    EXPECT_EQ(ReadFileBytes(FDir.filePath("elsewhere/ext.html")), "<a href=\"mailto:kai@example.org\">Kai</a>\n");
+    EXPECT_EQ(Mode(site("readonly.html")), 0444u);
+    EXPECT_EQ(Mode(site("index.html")), 0640u) << "the page keeps its mode";
+
+    EXPECT_EQ(ReadFileBytes(site("zandrel.js")), ElementDecoderFileText().toLatin1());
+    EXPECT_FALSE(QFileInfo::exists(site("decode.js"))) << "no page loads it";
+}
+
+// Each form with the decoders that every page must then load (a page with an address text coded
+// needs "zandrel.js" in the script form as well).
+struct FormCase {
+    const char* name;
+    TLinkForm form;
+    QStringList homeTags, legacyTags, postTags;
+};
+
+void PrintTo(const FormCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SiteProtectForm : public SiteProtectTest, public testing::WithParamInterface<FormCase> {};
+
+TEST_P(SiteProtectForm, EachPageDiffersOnlyAtItsLinksAndTheAddedTagsAndShowsNoAddressOfALink) {
+    const FormCase& c = GetParam();
+    protectSite(c.form);
+    const std::map<QString, QStringList> tags{
+        {"index.html", c.homeTags}, {"old/legacy.htm", c.legacyTags}, {"blog/2024/post.html", c.postTags}};
+    for (const SitePage& page : HandledSitePages()) {
+        SCOPED_TRACE(page.name.toStdString());
+        const QByteArray after = ReadFileBytes(site(page.name));
+        if (page.xhtml && c.form == TLinkForm::Script) {
+            EXPECT_EQ(after, page.bytes) << "the script form cannot work in XHTML";
+            continue;
+        }
+        EXPECT_TRUE(DiffersOnlyAtLinksAndTags(page, after));
+        if (tags.count(page.name)) {
+            EXPECT_EQ(DecoderTags(after), tags.at(page.name));
+        }
+        const QStringList harvested = HarvestAddresses(after);
+        for (const QString& address : page.linkAddresses)
+            EXPECT_FALSE(harvested.contains(address)) << address.toStdString();
+        for (const QString& address : page.keptAddresses)
+            EXPECT_TRUE(harvested.contains(address)) << address.toStdString() << " is not a link and stays";
+    }
+}
+
+TEST_P(SiteProtectForm, ASecondRunChangesNoByteAndWritesNoDecoderAgain) {
+    protectSite(GetParam().form);
+    const auto before = TreeSnapshot(site());
+    struct stat decoder = {};
+    ASSERT_EQ(::stat(QFile::encodeName(site("zandrel.js")).constData(), &decoder), 0);
+    const SiteRun again = protectSite(GetParam().form);
+    EXPECT_EQ(again.lines.last(), QStringLiteral("0 links in 0 files protected"));
+    EXPECT_EQ(TreeSnapshot(site()), before);
+    struct stat now = {};
+    ASSERT_EQ(::stat(QFile::encodeName(site("zandrel.js")).constData(), &now), 0);
+    EXPECT_EQ(now.st_ino, decoder.st_ino) << "rewritten with the same bytes";
+}
+
+TEST_P(SiteProtectForm, ADryRunChangesNothingAndSaysWhatARunWouldChange) {
+    const auto before = TreeSnapshot(site());
+    TSiteProtectOptions options;
+    options.form = GetParam().form;
+    options.dryRun = true;
+    const SiteRun dry = protect({site()}, options);
+    EXPECT_EQ(TreeSnapshot(site()), before);
+    EXPECT_TRUE(dry.lines.contains(site("blog/2024/post.html: would be changed (links: 1, address texts: 0)")))
+        << dry.lines.join('\n').toStdString();
+    EXPECT_EQ(dry.lines.filter(QRegularExpression(QStringLiteral(": would be changed \\(links: 4, address "))).size(),
+              1);
+    EXPECT_TRUE(dry.lines.contains(site("zandrel.js: would be written")));
+    EXPECT_EQ(dry.lines.contains(site("decode.js: would be written")), GetParam().form == TLinkForm::Script);
+
+    options.dryRun = false;
+    const SiteRun real = protect({site()}, options);
+    EXPECT_EQ(dry.status, real.status);
+    EXPECT_EQ(dry.lines.last(), real.lines.last());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SiteProtectForm,
+    testing::Values(FormCase{"Element", TLinkForm::Element, {"zandrel"}, {"../zandrel"}, {"../../zandrel"}},
+                    FormCase{"Script", TLinkForm::Script, {"decode", "zandrel"}, {"../decode"}, {"../../decode"}}),
+    [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SiteProtectTest, DecodersGoIntoEachFolderPathAndBesideEachFilePathOnlyWhenAPageLoadsThem) {
+    TSiteProtectOptions options;
+    options.form = TLinkForm::Script;
+    const SiteRun run = protect({site("blog"), site("old/legacy.htm")}, options);
+    EXPECT_EQ(run.lines, (QStringList{site("blog/2024/home.html: It is a symbolic link that leads out of the folder"),
+                                      "3 links in 2 files protected"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(DecoderTags(ReadFileBytes(site("blog/2024/post.html"))), QStringList{"../decode"});
+    EXPECT_EQ(DecoderTags(ReadFileBytes(site("old/legacy.htm"))), QStringList{"decode"});
+    for (const char* decoder : {"blog/decode.js", "old/decode.js"})
+        EXPECT_EQ(ReadFileBytes(site(decoder)), DecoderFileText().toLatin1()) << decoder;
+    for (const char* missing : {"blog/zandrel.js", "old/zandrel.js", "decode.js", "zandrel.js"})
+        EXPECT_FALSE(QFileInfo::exists(site(missing))) << missing;
+}
+
+TEST_F(SiteProtectTest, APathInsideAnotherProtectsItsPagesOnceForTheOuterPath) {
+    const SiteRun run = protect({site(), site("blog")});
+    EXPECT_EQ(run.lines.last(), QStringLiteral("8 links in 4 files protected"));
+    EXPECT_EQ(DecoderTags(ReadFileBytes(site("blog/2024/post.html"))), QStringList{"../../zandrel"});
+    EXPECT_FALSE(QFileInfo::exists(site("blog/zandrel.js")));
+}
+
+TEST_F(SiteProtectTest, WhenEveryPageIsHandledTheStatusIsZero) {
+    const SiteRun run = protect({site("old")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.lines, QStringList{"2 links in 1 files protected"});
+    EXPECT_EQ(DecoderTags(ReadFileBytes(site("old/legacy.htm"))), QStringList{"zandrel"});
+}
+
+TEST_F(SiteProtectTest, APageIsLeftWhenTheDecoderItLoadsCannotBeWritten) {
+    ASSERT_TRUE(QDir().mkdir(site("old/zandrel.js")));
+    const SiteRun run = protect({site("old")});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 3) << run.lines.join('\n').toStdString();
+    EXPECT_TRUE(run.lines[0].startsWith(site("old/zandrel.js: ")));
+    EXPECT_EQ(run.lines[1], site("old/legacy.htm: A decoder that it loads could not be written"));
+    EXPECT_EQ(run.lines[2], QStringLiteral("0 links in 0 files protected"));
+    EXPECT_EQ(ReadFileBytes(site("old/legacy.htm")), HandledSitePages()[1].bytes);
+}
+
+TEST_F(SiteProtectTest, APageThatCannotBeReplacedIsReportedAndStaysWhole) {
+    const QString disk = FDir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    FullFileSystem full(disk);
+    if (!full.mounted())
+        GTEST_SKIP() << full.skipReason().toStdString();
+    const SitePage page = HandledSitePages()[0];
+    WriteFileBytes(disk + QStringLiteral("/zandrel.js"), ElementDecoderFileText().toLatin1());
+    WriteFileBytes(disk + QStringLiteral("/index.html"), page.bytes);
+    ASSERT_TRUE(full.fill()) << full.skipReason().toStdString();
+    const SiteRun run = protect({disk});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 2) << run.lines.join('\n').toStdString() << "; no notes for a page left as it was";
+    EXPECT_TRUE(run.lines[0].startsWith(disk + QStringLiteral("/index.html: "))) << run.lines[0].toStdString();
+    EXPECT_EQ(run.lines[1], QStringLiteral("0 links in 0 files protected"));
+    EXPECT_EQ(ReadFileBytes(disk + QStringLiteral("/index.html")), page.bytes);
+}
+
+// Pages are protected many at a time; what is reported still comes in the walk's order.
+TEST_F(SiteProtectTest, ManyPagesAreProtectedAndReportedInTheWalksOrder) {
+    const QString many = FDir.filePath(QStringLiteral("many"));
+    QStringList expected;
+    for (int i = 0; i < 150; ++i) {
+        const QString name = many + QStringLiteral("/p%1.html").arg(i, 3, 10, QLatin1Char('0'));
+        WriteFileBytes(name, QStringLiteral("<p><a href=\"mailto:u%1@example.org\">u</a></p>\n").arg(i).toUtf8());
+        if (i % 7 == 3) {
+            ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0444), 0);
+            expected << name + QStringLiteral(": You have no permission to write it");
+        }
+    }
+    const qsizetype written = 150 - expected.size();
+    expected << QStringLiteral("%1 links in %1 files protected").arg(written);
+    const SiteRun run = protect({many});
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(DecoderTags(ReadFileBytes(many + QStringLiteral("/p149.html"))), QStringList{"zandrel"});
+}
+
+TEST_F(SiteProtectTest, ShowsProgressOnlyWhenStandardErrorIsATerminal) {
+    EXPECT_EQ(protectSite().err, QString()) << "standard error here is no terminal";
+    int master = -1, terminal = -1;
+    ASSERT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    const int savedErr = ::dup(STDERR_FILENO);
+    ::dup2(terminal, STDERR_FILENO);
+    ASSERT_EQ(BuildSite(site("again"), FDir.filePath("elsewhere2")), QString());
+    const SiteRun run = protect({site("again")});
+    ::dup2(savedErr, STDERR_FILENO);
+    for (int fd : {savedErr, terminal, master})
+        ::close(fd);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("\rProtecting pages: "))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Protecting pages: 6 of 6")));
+    EXPECT_TRUE(run.err.endsWith(QLatin1Char('\r'))) << "cleared before the last line";
+}
+
+} // namespace
