@@ -20,7 +20,7 @@ struct THelpEntry {
 // The text split at its spaces; with keepGroups not inside brackets, so that an optional part of a
 // synopsis ("[--key N]") stays on one line.
 QStringList Words(const QString& text, bool keepGroups) {
-    QStringList words(QString{});
+    QStringList words = {QString()};
     int depth = 0;
     for (QChar c : text) {
         if (c == QLatin1Char('['))

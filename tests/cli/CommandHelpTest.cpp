@@ -81,18 +81,20 @@ TEST(CommandHelpTest, LayoutFillsTheColumnsAndGathersWhatBelongsTogether) {
               "See zandrel(1) for more.\n");
 }
 
-TEST(CommandHelpTest, UsageTextTellsEachCommandOnceAfterTheSynopses) {
+// The whole usage holds each command's own help: its synopsis among the others, then its section
+// once, in the order of the tables, and the lines common to all of them once at the end.
+TEST(CommandHelpTest, UsageTextHoldsTheHelpOfEachCommandInTheTablesOrder) {
     const QList<TCommandTable> commands = CommandTables();
     const QString usage = UsageText(commands);
-    qsizetype after = usage.indexOf("\n\n");
-    for (const TCommandTable& command : commands) {
-        SCOPED_TRACE(command.name.toStdString());
-        const QString section = CommandUsageText(command).section("\n\n", 1, 1);
-        EXPECT_EQ(usage.count(section), 1);
-        const qsizetype at = usage.indexOf(section);
-        EXPECT_GT(at, after);
-        after = at;
-        EXPECT_TRUE(usage.contains(CommandUsageText(command).section("\n\n", 0, 0).mid(sizeof("Usage:"))));
+    const QStringList usageParts = usage.split("\n\n");
+    ASSERT_EQ(usageParts.size(), commands.size() + 2);
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        SCOPED_TRACE(commands.at(i).name.toStdString());
+        const QStringList parts = CommandUsageText(commands.at(i)).split("\n\n");
+        ASSERT_EQ(parts.size(), 3);
+        EXPECT_TRUE(usageParts.first().contains(parts.at(0).mid(QStringLiteral("Usage:\n").size())));
+        EXPECT_EQ(usageParts.at(i + 1), parts.at(1));
+        EXPECT_EQ(usageParts.last(), parts.at(2));
     }
 }
 
