@@ -12,26 +12,39 @@
 
 namespace {
 
-const QString TextOption = QStringLiteral("--text");
-const QString ImageOption = QStringLiteral("--image");
-const QString WidthOption = QStringLiteral("--width");
-const QString HeightOption = QStringLiteral("--height");
-const QString KeyOption = QStringLiteral("--key");
-const QString FormOption = QStringLiteral("--form");
+const TKnownOption TextOption{QStringLiteral("--text"), QStringLiteral("TEXT"),
+                              QStringLiteral("the link's content, HTML that stays inside the link (default: empty)")};
+const TKnownOption ImageOption{QStringLiteral("--image"), QStringLiteral("PATH"),
+                               QStringLiteral("a picture as the link's content, its path relative to the page")};
+const QString SizeHelp = QStringLiteral("the picture's size in pixels, %1 to %2 (default: %3 and %4)")
+                             .arg(MinSpinValue)
+                             .arg(MaxSpinValue)
+                             .arg(TCodeRequest().width)
+                             .arg(TCodeRequest().height);
+const TKnownOption WidthOption{QStringLiteral("--width"), QStringLiteral("N"), SizeHelp};
+const TKnownOption HeightOption{QStringLiteral("--height"), QStringLiteral("N"), SizeHelp};
+const TKnownOption KeyOption{QStringLiteral("--key"), QStringLiteral("N"),
+                             QStringLiteral("the key, %1 to %2 (default: drawn at random)").arg(MinKey).arg(MaxKey)};
+const TKnownOption FormOption =
+    LinkFormOption(QStringLiteral("the script fragment that \"decode.js\" turns into a link"),
+                   QStringLiteral("<a data-zandrel=\"...\">...</a>, decoded by \"zandrel.js\""), TLinkForm::Script);
 
-const QList<TKnownOption> CodeOptions = {{TextOption, true},   {ImageOption, true}, {WidthOption, true},
-                                         {HeightOption, true}, {KeyOption, true},   {FormOption, true}};
+const TCommandTable CodeTable{
+    QStringLiteral("code"),
+    QStringLiteral("[--text TEXT | --image PATH [--width N] [--height N]] [--key N] [--form script|element] ADDRESS"),
+    QStringLiteral("Prints the fragment for the mail address ADDRESS, with no line end added."),
+    {TextOption, ImageOption, WidthOption, HeightOption, KeyOption, FormOption}};
 
 void ReadContent(const TCommandArguments& arguments, TCodeRequest& request) {
-    RefuseBoth(arguments, TextOption, ImageOption);
-    RefuseWithout(arguments, WidthOption, ImageOption);
-    RefuseWithout(arguments, HeightOption, ImageOption);
-    request.text = arguments.value(TextOption).value_or(QString());
-    request.imagePath = arguments.value(ImageOption);
-    if (const auto width = arguments.value(WidthOption))
-        request.width = NumberOption(WidthOption, *width, MinSpinValue, MaxSpinValue);
-    if (const auto height = arguments.value(HeightOption))
-        request.height = NumberOption(HeightOption, *height, MinSpinValue, MaxSpinValue);
+    RefuseBoth(arguments, TextOption.name, ImageOption.name);
+    RefuseWithout(arguments, WidthOption.name, ImageOption.name);
+    RefuseWithout(arguments, HeightOption.name, ImageOption.name);
+    request.text = arguments.value(TextOption.name).value_or(QString());
+    request.imagePath = arguments.value(ImageOption.name);
+    if (const auto width = arguments.value(WidthOption.name))
+        request.width = NumberOption(WidthOption.name, *width, MinSpinValue, MaxSpinValue);
+    if (const auto height = arguments.value(HeightOption.name))
+        request.height = NumberOption(HeightOption.name, *height, MinSpinValue, MaxSpinValue);
 }
 
 void ReadAddress(const TCommandArguments& arguments, TCodeRequest& request) {
@@ -54,15 +67,17 @@ void CheckContent(const TCodeRequest& request) {
 
 } // namespace
 
+const TCommandTable& CodeCommandTable() {
+    return CodeTable;
+}
+
 TCodeRequest ParseCodeArguments(const QStringList& arguments) {
-    const TCommandArguments parsed(arguments, CodeOptions);
+    const TCommandArguments parsed(arguments, CodeTable);
     TCodeRequest request;
     ReadContent(parsed, request);
-    if (const auto key = parsed.value(KeyOption))
-        request.key = NumberOption(KeyOption, *key, MinKey, MaxKey);
-    const QString form = ChoiceOption(FormOption, parsed.value(FormOption).value_or(QStringLiteral("script")),
-                                      {QStringLiteral("script"), QStringLiteral("element")});
-    request.form = form == QStringLiteral("element") ? TFragmentForm::Element : TFragmentForm::Script;
+    if (const auto key = parsed.value(KeyOption.name))
+        request.key = NumberOption(KeyOption.name, *key, MinKey, MaxKey);
+    request.form = LinkFormValue(parsed, FormOption);
     ReadAddress(parsed, request);
     CheckContent(request);
     return request;
@@ -71,19 +86,18 @@ TCodeRequest ParseCodeArguments(const QStringList& arguments) {
 QString CodeContent(const TCodeRequest& request) {
     if (!request.imagePath)
         return request.text;
-    return request.form == TFragmentForm::Element
-               ? SelfClosedImageTag(*request.imagePath, request.width, request.height)
-               : ImageTag(*request.imagePath, request.width, request.height);
+    return request.form == TLinkForm::Element ? SelfClosedImageTag(*request.imagePath, request.width, request.height)
+                                              : ImageTag(*request.imagePath, request.width, request.height);
 }
 
 QString CodeFragment(const TCodeRequest& request, int key) {
     const QString coded = CodeAddress(request.address, key);
     const QString content = CodeContent(request);
-    return request.form == TFragmentForm::Element ? ElementFragment(content, coded) : AddressFragment(content, coded);
+    return request.form == TLinkForm::Element ? ElementFragment(content, coded) : AddressFragment(content, coded);
 }
 
 int RunCodeCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    return RunReportingUsage(err, QStringLiteral("code"), [&] {
+    return RunReportingUsage(err, CodeTable.name, [&] {
         const TCodeRequest request = ParseCodeArguments(arguments);
         out << CodeFragment(request, request.key.value_or(DrawKey(*QRandomGenerator::system())));
         return 0;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "main/Coder.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 
 #include <optional>
 
-enum class TFragmentForm { Script, Element };
+struct TCommandTable;
 
 // What "zandrel code" is asked to make: the link content (a text, or an image with its size), the
 // form, the key (none: drawn at random) and the address.
@@ -16,9 +18,12 @@ struct TCodeRequest {
     int width = 20; // the window's defaults
     int height = 15;
     std::optional<int> key;
-    TFragmentForm form = TFragmentForm::Script;
+    TLinkForm form = TLinkForm::Script;
     QString address;
 };
+
+// The name, synopsis and options of "zandrel code".
+const TCommandTable& CodeCommandTable();
 
 // The request of the arguments after "code"; throws TUsageError when they do not make one, also
 // for a link content whose markup would reach past the link.

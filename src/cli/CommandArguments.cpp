@@ -11,6 +11,10 @@ bool LooksLikeOption(const QString& argument) {
     return argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
 }
 
+// Constants, as the commands' option tables call LinkFormOption while they are initialised.
+constexpr QLatin1String ScriptFormName("script");
+constexpr QLatin1String ElementFormName("element");
+
 const TKnownOption* FindKnownOption(const QList<TKnownOption>& known, const QString& name) {
     for (const TKnownOption& option : known) {
         if (option.name == name)
@@ -35,7 +39,7 @@ bool IsAsciiDigits(const QString& text) {
 
 } // namespace
 
-TCommandArguments::TCommandArguments(const QStringList& arguments, const QList<TKnownOption>& known) {
+TCommandArguments::TCommandArguments(const QStringList& arguments, const TCommandTable& command) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument == EndOfOptions) {
@@ -48,10 +52,10 @@ TCommandArguments::TCommandArguments(const QStringList& arguments, const QList<T
         }
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString name = equals < 0 ? argument : argument.left(equals);
-        const TKnownOption* option = FindKnownOption(known, name);
+        const TKnownOption* option = FindKnownOption(command.options, name);
         if (!option)
             Refuse(Translate(QStringLiteral("Unknown option \"%s\"")), {name});
-        if (!option->takesValue) {
+        if (!option->takesValue()) {
             if (equals >= 0)
                 Refuse(Translate(QStringLiteral("The option \"%s\" takes no value")), {name});
             FValues.insert(name, QString());
@@ -80,11 +84,31 @@ int NumberOption(const QString& option, const QString& value, int min, int max) 
     return number;
 }
 
-QString ChoiceOption(const QString& option, const QString& value, const QStringList& choices) {
-    if (!choices.contains(value))
+QString ChoiceOption(const TCommandArguments& arguments, const TKnownOption& option) {
+    QStringList values;
+    QString defaultValue;
+    for (const TOptionChoice& choice : option.choices) {
+        values << choice.value;
+        if (choice.isDefault)
+            defaultValue = choice.value;
+    }
+    const QString value = arguments.value(option.name).value_or(defaultValue);
+    if (!values.contains(value))
         Refuse(Translate(QStringLiteral("The option \"%s\" takes one of %s, not \"%s\"")),
-               {option, choices.join(QStringLiteral(", ")), value});
+               {option.name, values.join(QStringLiteral(", ")), value});
     return value;
+}
+
+TKnownOption LinkFormOption(const QString& scriptHelp, const QString& elementHelp, TLinkForm defaultForm) {
+    return {QStringLiteral("--form"),
+            QString(),
+            QString(),
+            {{ScriptFormName, scriptHelp, defaultForm == TLinkForm::Script},
+             {ElementFormName, elementHelp, defaultForm == TLinkForm::Element}}};
+}
+
+TLinkForm LinkFormValue(const TCommandArguments& arguments, const TKnownOption& option) {
+    return ChoiceOption(arguments, option) == ElementFormName ? TLinkForm::Element : TLinkForm::Script;
 }
 
 void RefuseBoth(const TCommandArguments& arguments, const QString& first, const QString& second) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "main/Coder.h"
+
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,10 +18,33 @@ struct TUsageError {
     QString message;
 };
 
-// An option a command knows: its name with the leading dashes ("--key") and whether a value follows.
+// One value of a choice option, with its line in the help.
+struct TOptionChoice {
+    QString value;
+    QString help;
+    bool isDefault = false; // the value when the option is not given; its help line says so
+};
+
+// An option a command knows: its name with the leading dashes ("--key"), the name of its value in
+// the help ("N"; empty for an option without a value and for a choice option), its help line, and
+// for a choice option the values it takes, each with a help line of its own. Options that follow
+// each other with the same help line are told together ("--width N, --height N").
 struct TKnownOption {
     QString name;
-    bool takesValue = false;
+    QString valueName;
+    QString help;
+    QList<TOptionChoice> choices = {};
+
+    bool takesValue() const { return !valueName.isEmpty() || !choices.isEmpty(); }
+};
+
+// A command as its help tells it: its name ("code"), its synopsis after "zandrel <name>", what it
+// does, and its options in the order of the help.
+struct TCommandTable {
+    QString name;
+    QString synopsis;
+    QString summary;
+    QList<TKnownOption> options;
 };
 
 // A command's arguments split into options and the rest. A value follows its option as the next
@@ -26,8 +52,8 @@ struct TKnownOption {
 // with a dash. Given twice, the last value counts.
 class TCommandArguments {
 public:
-    // Throws TUsageError for an option that is not among the known ones or that lacks its value.
-    TCommandArguments(const QStringList& arguments, const QList<TKnownOption>& known);
+    // Throws TUsageError for an option that is not among the command's or that lacks its value.
+    TCommandArguments(const QStringList& arguments, const TCommandTable& command);
 
     bool has(const QString& option) const { return FValues.contains(option); }
     std::optional<QString> value(const QString& option) const;
@@ -41,8 +67,16 @@ private:
 // The option's value as a whole number from min to max; throws TUsageError otherwise.
 int NumberOption(const QString& option, const QString& value, int min, int max);
 
-// The option's value, which must be one of the choices; throws TUsageError otherwise.
-QString ChoiceOption(const QString& option, const QString& value, const QStringList& choices);
+// The value of the choice option as given, or its default choice when it is not given; throws
+// TUsageError for a value that is not among its choices.
+QString ChoiceOption(const TCommandArguments& arguments, const TKnownOption& option);
+
+// The "--form script|element" option of a command that writes links, with the help line of each
+// form and the form taken when the option is not given.
+TKnownOption LinkFormOption(const QString& scriptHelp, const QString& elementHelp, TLinkForm defaultForm);
+
+// The form the arguments choose with that option.
+TLinkForm LinkFormValue(const TCommandArguments& arguments, const TKnownOption& option);
 
 // Throws TUsageError when both options are given.
 void RefuseBoth(const TCommandArguments& arguments, const QString& first, const QString& second);

@@ -2,6 +2,7 @@
 
 #include "app/VersionInfo.h"
 #include "cli/CodeCommand.h"
+#include "cli/CommandHelp.h"
 #include "cli/CommandMessages.h"
 #include "cli/DecoderCommand.h"
 #include "cli/ProtectCommand.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -55,15 +55,24 @@ qsizetype FirstArgumentAfterQtOptions(const QStringList& arguments) {
     return arguments.size();
 }
 
-using TCommand = std::function<int(const QStringList&, QTextStream&, QTextStream&)>;
+using TRunCommand = int (*)(const QStringList&, QTextStream&, QTextStream&);
 
-TCommand FindCommand(const QString& name) {
-    if (name == QStringLiteral("code"))
-        return RunCodeCommand;
-    if (name == QStringLiteral("decoder"))
-        return RunDecoderCommand;
-    if (name == QStringLiteral("protect"))
-        return RunProtectCommand;
+struct TCommand {
+    const TCommandTable& table;
+    TRunCommand run;
+};
+
+QList<TCommand> Commands() {
+    return {{CodeCommandTable(), RunCodeCommand},
+            {DecoderCommandTable(), RunDecoderCommand},
+            {ProtectCommandTable(), RunProtectCommand}};
+}
+
+const TCommand* FindCommand(const QList<TCommand>& commands, const QString& name) {
+    for (const TCommand& command : commands) {
+        if (command.table.name == name)
+            return &command;
+    }
     return nullptr;
 }
 
@@ -102,20 +111,21 @@ int RunNamed(const QStringList& arguments, const QString& programFile, QTextStre
         return ReportUnknown(arguments.at(std::min(at, arguments.size() - 1)), err);
     const QString& first = arguments.first();
     if (first == QStringLiteral("--help")) {
-        out << UsageText();
+        out << UsageText(CommandTables());
         return ExitSuccess;
     }
     if (first == QStringLiteral("--version"))
         return PrintVersion(programFile, out, err);
-    const TCommand command = FindCommand(first);
+    const QList<TCommand> commands = Commands();
+    const TCommand* command = FindCommand(commands, first);
     if (!command)
         return ReportUnknown(first, err);
     const QStringList rest = arguments.mid(1);
     if (AsksForHelp(rest)) {
-        out << UsageText();
+        out << CommandUsageText(command->table);
         return ExitSuccess;
     }
-    return command(rest, out, err);
+    return command->run(rest, out, err);
 }
 
 } // namespace
@@ -154,42 +164,9 @@ QString VersionLine(const QString& programFile) {
     return QStringLiteral("zandrel ") + info.Version.section(QLatin1Char('.'), 0, 2);
 }
 
-QString UsageText() {
-    return QStringLiteral("Usage:\n"
-                          "  zandrel [Qt options]   start the window\n"
-                          "  zandrel code [--text TEXT | --image PATH [--width N] [--height N]] [--key N]\n"
-                          "               [--form script|element] ADDRESS\n"
-                          "  zandrel decoder [--form file|tag|inline|element] [--directory DIR]\n"
-                          "  zandrel protect [--form script|element] [--dry-run] [--key N] [--all-addresses]\n"
-                          "                  [--fallback TEXT] PATH...\n"
-                          "  zandrel --help | --version\n"
-                          "\n"
-                          "code      Prints the fragment for the mail address ADDRESS, with no line end added.\n"
-                          "  --text TEXT        the link's content, HTML that stays inside the link (default: empty)\n"
-                          "  --image PATH       a picture as the link's content, its path relative to the page\n"
-                          "  --width N, --height N\n"
-                          "                     the picture's size in pixels, 10 to 1000 (default: 20 and 15)\n"
-                          "  --key N            the key, 128 to 255 (default: drawn at random)\n"
-                          "  --form script      the script fragment that \"decode.js\" turns into a link (default)\n"
-                          "  --form element     <a data-zandrel=\"...\">...</a>, decoded by \"zandrel.js\"\n"
-                          "\n"
-                          "decoder   Writes or prints the decoder.\n"
-                          "  --form file        writes \"decode.js\" into DIR (default)\n"
-                          "  --form element     writes \"zandrel.js\" into DIR\n"
-                          "  --form tag         prints the script tag that loads \"decode.js\"\n"
-                          "  --form inline      prints the whole decoder as an inline script\n"
-                          "  --directory DIR    the folder for the file (default: the current directory)\n"
-                          "\n"
-                          "protect   Rewrites the mail links of the HTML files (*.html, *.htm, *.xhtml) at or below\n"
-                          "          each PATH in place, writes the decoders they need and adds their script tags.\n"
-                          "  --form element     the element form, decoded by \"zandrel.js\" (default)\n"
-                          "  --form script      the script form, decoded by \"decode.js\"\n"
-                          "  --dry-run          changes no file and prints what it would change\n"
-                          "  --key N            codes every address with this key, 128 to 255\n"
-                          "  --all-addresses    also codes the addresses in the pages' text outside links\n"
-                          "  --fallback TEXT    what visitors without JavaScript see in place of a coded address\n"
-                          "\n"
-                          "Options take their value as the next argument or after \"=\"; \"--\" ends the options.\n"
-                          "Exit status: 0 done, 1 a file could not be written or handled, 2 a usage error.\n"
-                          "See zandrel(1) for more.\n");
+QList<TCommandTable> CommandTables() {
+    QList<TCommandTable> tables;
+    for (const TCommand& command : Commands())
+        tables << command.table;
+    return tables;
 }

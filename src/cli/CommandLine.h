@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/CommandArguments.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -10,16 +12,16 @@
 bool StartsWindow(const QStringList& arguments);
 
 // Runs "code", "decoder", "protect", "--help" or "--version" without a window; the version is read
-// from the program file's version record. Returns the exit status: 2 for an unknown command or
-// option, with a message on err.
+// from the program file's version record. "--help" after a command tells that command alone. Returns the exit status: 2
+// for an unknown command or option, with a message on err.
 int RunCommandLine(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err);
 
 // RunCommandLine on the process's standard output and error. A standard output that cannot take
 // everything (a full disk, a closed pipe) is told on standard error and gives status 1.
 int RunCommandLineOnStandardStreams(const QStringList& arguments, const QString& programFile);
 
-// The usage text of every command and option, as "--help" prints it.
-QString UsageText();
+// The tables of the commands, in the order of the help.
+QList<TCommandTable> CommandTables();
 
 // "zandrel " and the version of the record, cut to three parts; empty when the file has no record.
 QString VersionLine(const QString& programFile);

@@ -9,12 +9,29 @@
 
 namespace {
 
-const QString FormOption = QStringLiteral("--form");
-const QString DirectoryOption = QStringLiteral("--directory");
-const QList<TKnownOption> DecoderOptions = {{FormOption, true}, {DirectoryOption, true}};
+// The choices in the order of TDecoderForm.
+const TKnownOption FormOption{
+    QStringLiteral("--form"),
+    QString(),
+    QString(),
+    {{QStringLiteral("file"), QStringLiteral("writes \"decode.js\" into DIR"), true},
+     {QStringLiteral("tag"), QStringLiteral("prints the script tag that loads \"decode.js\"")},
+     {QStringLiteral("inline"), QStringLiteral("prints the whole decoder as an inline script")},
+     {QStringLiteral("element"), QStringLiteral("writes \"zandrel.js\" into DIR")}}};
+const TKnownOption DirectoryOption{QStringLiteral("--directory"), QStringLiteral("DIR"),
+                                   QStringLiteral("the folder for the file (default: the current directory)")};
 
-const QStringList FormNames = {QStringLiteral("file"), QStringLiteral("tag"), QStringLiteral("inline"),
-                               QStringLiteral("element")};
+const TCommandTable DecoderTable{QStringLiteral("decoder"),
+                                 QStringLiteral("[--form file|tag|inline|element] [--directory DIR]"),
+                                 QStringLiteral("Writes or prints the decoder."),
+                                 {FormOption, DirectoryOption}};
+
+TDecoderForm DecoderForm(const QString& name) {
+    qsizetype i = 0;
+    while (FormOption.choices.at(i).value != name)
+        ++i;
+    return TDecoderForm(i);
+}
 
 bool WritesFile(TDecoderForm form) {
     return form == TDecoderForm::File || form == TDecoderForm::Element;
@@ -31,33 +48,37 @@ int WriteDecoderReporting(const TDecoderRequest& request, QTextStream& err) {
     if (result.ok())
         return ExitSuccess;
     ReportFailure(
-        err, QStringLiteral("decoder"),
+        err, DecoderTable.name,
         {SafeFormat(Translate(QStringLiteral("Could not write file: \"%s\"!")), {result.fileName}), result.reason});
     return ExitFailure;
 }
 
 } // namespace
 
+const TCommandTable& DecoderCommandTable() {
+    return DecoderTable;
+}
+
 TDecoderRequest ParseDecoderArguments(const QStringList& arguments) {
-    const TCommandArguments parsed(arguments, DecoderOptions);
+    const TCommandArguments parsed(arguments, DecoderTable);
     if (!parsed.operands().isEmpty())
         throw TUsageError{
             SafeFormat(Translate(QStringLiteral("Unexpected argument \"%s\"")), {parsed.operands().first()})};
     TDecoderRequest request;
-    const QString form = ChoiceOption(FormOption, parsed.value(FormOption).value_or(FormNames.first()), FormNames);
-    request.form = TDecoderForm(FormNames.indexOf(form));
-    if (const auto directory = parsed.value(DirectoryOption)) {
+    const QString form = ChoiceOption(parsed, FormOption);
+    request.form = DecoderForm(form);
+    if (const auto directory = parsed.value(DirectoryOption.name)) {
         if (!WritesFile(request.form))
             throw TUsageError{SafeFormat(Translate(QStringLiteral("The option \"%s\" goes with the forms that "
                                                                   "write a file (file, element), not with \"%s\"")),
-                                         {DirectoryOption, form})};
+                                         {DirectoryOption.name, form})};
         request.directory = *directory;
     }
     return request;
 }
 
 int RunDecoderCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    return RunReportingUsage(err, QStringLiteral("decoder"), [&] {
+    return RunReportingUsage(err, DecoderTable.name, [&] {
         const TDecoderRequest request = ParseDecoderArguments(arguments);
         if (WritesFile(request.form))
             return WriteDecoderReporting(request, err);

@@ -8,10 +8,15 @@
 // into a folder, the script tag and the inline script printed.
 enum class TDecoderForm { File, Tag, Inline, Element };
 
+struct TCommandTable;
+
 struct TDecoderRequest {
     TDecoderForm form = TDecoderForm::File;
     QString directory; // empty: the current directory
 };
+
+// The name, synopsis and options of "zandrel decoder".
+const TCommandTable& DecoderCommandTable();
 
 // The request of the arguments after "decoder"; throws TUsageError when they do not make one.
 TDecoderRequest ParseDecoderArguments(const QStringList& arguments);

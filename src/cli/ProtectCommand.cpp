@@ -6,28 +6,40 @@
 
 namespace {
 
-const QString FormOption = QStringLiteral("--form");
-const QString DryRunOption = QStringLiteral("--dry-run");
-const QString KeyOption = QStringLiteral("--key");
-const QString AllAddressesOption = QStringLiteral("--all-addresses");
-const QString FallbackOption = QStringLiteral("--fallback");
+const TKnownOption FormOption =
+    LinkFormOption(QStringLiteral("the script form, decoded by \"decode.js\""),
+                   QStringLiteral("the element form, decoded by \"zandrel.js\""), TLinkForm::Element);
+const TKnownOption DryRunOption{QStringLiteral("--dry-run"), QString(),
+                                QStringLiteral("changes no file and prints what it would change")};
+const TKnownOption KeyOption{QStringLiteral("--key"), QStringLiteral("N"),
+                             QStringLiteral("codes every address with this key, %1 to %2").arg(MinKey).arg(MaxKey)};
+const TKnownOption AllAddressesOption{QStringLiteral("--all-addresses"), QString(),
+                                      QStringLiteral("also codes the addresses in the pages' text outside links")};
+const TKnownOption FallbackOption{QStringLiteral("--fallback"), QStringLiteral("TEXT"),
+                                  QStringLiteral("what visitors without JavaScript see in place of a coded address")};
 
-const QList<TKnownOption> ProtectOptions = {
-    {FormOption, true}, {DryRunOption, false}, {KeyOption, true}, {AllAddressesOption, false}, {FallbackOption, true}};
+const TCommandTable ProtectTable{
+    QStringLiteral("protect"),
+    QStringLiteral("[--form script|element] [--dry-run] [--key N] [--all-addresses] [--fallback TEXT] PATH..."),
+    QStringLiteral("Rewrites the mail links of the HTML files (*.html, *.htm, *.xhtml) at or below each PATH in place, "
+                   "writes the decoders they need and adds their script tags."),
+    {FormOption, DryRunOption, KeyOption, AllAddressesOption, FallbackOption}};
 
 } // namespace
 
+const TCommandTable& ProtectCommandTable() {
+    return ProtectTable;
+}
+
 TProtectRequest ParseProtectArguments(const QStringList& arguments) {
-    const TCommandArguments parsed(arguments, ProtectOptions);
+    const TCommandArguments parsed(arguments, ProtectTable);
     TProtectRequest request;
-    const QString form = ChoiceOption(FormOption, parsed.value(FormOption).value_or(QStringLiteral("element")),
-                                      {QStringLiteral("script"), QStringLiteral("element")});
-    request.options.form = form == QStringLiteral("script") ? TLinkForm::Script : TLinkForm::Element;
-    request.options.dryRun = parsed.has(DryRunOption);
-    if (const auto key = parsed.value(KeyOption))
-        request.options.key = NumberOption(KeyOption, *key, MinKey, MaxKey);
-    request.options.allAddresses = parsed.has(AllAddressesOption);
-    request.options.fallback = parsed.value(FallbackOption).value_or(QString());
+    request.options.form = LinkFormValue(parsed, FormOption);
+    request.options.dryRun = parsed.has(DryRunOption.name);
+    if (const auto key = parsed.value(KeyOption.name))
+        request.options.key = NumberOption(KeyOption.name, *key, MinKey, MaxKey);
+    request.options.allAddresses = parsed.has(AllAddressesOption.name);
+    request.options.fallback = parsed.value(FallbackOption.name).value_or(QString());
     request.paths = parsed.operands();
     if (request.paths.isEmpty())
         throw TUsageError{Translate(QStringLiteral("No file or folder to protect is given"))};
@@ -37,7 +49,7 @@ TProtectRequest ParseProtectArguments(const QStringList& arguments) {
 }
 
 int RunProtectCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    return RunReportingUsage(err, QStringLiteral("protect"), [&] {
+    return RunReportingUsage(err, ProtectTable.name, [&] {
         const TProtectRequest request = ParseProtectArguments(arguments);
         const int status = ProtectSite(request.paths, request.options, out, err);
         out.flush();

@@ -5,11 +5,16 @@
 #include <QStringList>
 #include <QTextStream>
 
+struct TCommandTable;
+
 // What "zandrel protect" is asked to do: the paths and the options for ProtectSite.
 struct TProtectRequest {
     QStringList paths;
     TSiteProtectOptions options;
 };
+
+// The name, synopsis and options of "zandrel protect".
+const TCommandTable& ProtectCommandTable();
 
 // The request of the arguments after "protect"; throws TUsageError when they do not make one.
 TProtectRequest ParseProtectArguments(const QStringList& arguments);

@@ -18,6 +18,11 @@ QString CodeAddress(const QString& address, int key);
 // of an href after "mailto:"): like CodeAddress, but each code unit as it stands, without the mend.
 QString CodeWrittenAddress(const QString& address, int key);
 
+// The two forms of a coded link: the script fragment (AddressFragment) that "decode.js" turns into
+// a link while the page is read, or the element (ElementFragment) that "zandrel.js" turns into one
+// when the page has been read.
+enum class TLinkForm { Script, Element };
+
 // "<img src=...>" for the image path and size; the path is written as an attribute value.
 QString ImageTag(const QString& imagePath, int width, int height);
 

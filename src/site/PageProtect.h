@@ -1,14 +1,12 @@
 #pragma once
 
+#include "main/Coder.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-// The two forms a protected link takes: the script fragment that "decode.js" turns into a link
-// while the page is read, or the element that "zandrel.js" turns into one when it has been read.
-enum class TLinkForm { Script, Element };
 
 struct TPageProtectOptions {
     TLinkForm form = TLinkForm::Element;

@@ -101,17 +101,107 @@ TEST_F(CommandLineTest, MessagesAreInTheUsersLanguage) {
         << failed.err.toStdString();
 }
 
+// What the help and the manual page name of an option: "--key N", "--dry-run", and for a choice
+// option each choice ("--form script").
+QStringList OptionTerms(const TKnownOption& option) {
+    QStringList terms;
+    for (const TOptionChoice& choice : option.choices)
+        terms << option.name + ' ' + choice.value;
+    if (terms.isEmpty())
+        terms << (option.valueName.isEmpty() ? option.name : option.name + ' ' + option.valueName);
+    return terms;
+}
+
+// Whether the text names the term as a whole: "--dry-run" is not in "--dry-runs".
+bool Tells(const QString& text, const QString& term) {
+    return text.contains(QRegularExpression("(?<![\\w-])" + QRegularExpression::escape(term) + "(?![\\w-])"));
+}
+
 TEST_F(CommandLineTest, HelpNamesEveryCommandAndOptionAndExitsZero) {
-    for (const QStringList& arguments :
-         {QStringList{"--help"}, QStringList{"code", "--help"}, QStringList{"protect", "--key", "1", "--help"}}) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        const TCommandRun run = Run(arguments);
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.err, QByteArray());
-        for (const char* name : {"code", "decoder", "protect", "--text", "--image", "--width", "--height", "--key",
-                                 "--form", "--directory", "--dry-run", "--all-addresses", "--fallback", "--help",
-                                 "--version", "script|element", "file|tag|inline|element"})
-            EXPECT_TRUE(run.out.contains(name)) << name;
+    const TCommandRun run = Run({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, QByteArray());
+    const QString out = QString::fromUtf8(run.out);
+    for (const char* name : {"--help", "--version", "zandrel COMMAND --help"})
+        EXPECT_TRUE(out.contains(name)) << name;
+    for (const TCommandTable& command : CommandTables()) {
+        EXPECT_TRUE(out.contains("zandrel " + command.name + ' ')) << command.name.toStdString();
+        for (const TKnownOption& option : command.options) {
+            for (const QString& term : OptionTerms(option))
+                EXPECT_TRUE(Tells(out, term)) << command.name.toStdString() << ' ' << term.toStdString();
+        }
+    }
+}
+
+// Help after a command, also after options that it would refuse, tells that command alone.
+TEST_F(CommandLineTest, HelpAfterACommandTellsItsOptionsAndNoneOfTheOthers) {
+    const QList<TCommandTable> commands = CommandTables();
+    for (const TCommandTable& command : commands) {
+        QStringList own;
+        for (const TKnownOption& option : command.options)
+            own << OptionTerms(option);
+        for (const QStringList& arguments :
+             {QStringList{command.name, "--help"}, QStringList{command.name, "--key", "1", "--bogus", "x", "--help"}}) {
+            SCOPED_TRACE(arguments.join(' ').toStdString());
+            const TCommandRun run = Run(arguments);
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.err, QByteArray());
+            const QString out = QString::fromUtf8(run.out);
+            EXPECT_TRUE(out.startsWith("Usage:\n  zandrel " + command.name + ' ')) << out.toStdString();
+            EXPECT_TRUE(out.contains("Exit status: 0 done")) << out.toStdString();
+            for (const QString& term : own)
+                EXPECT_TRUE(Tells(out, term)) << term.toStdString();
+            for (const TCommandTable& other : commands) {
+                EXPECT_EQ(out.contains("zandrel " + other.name), other.name == command.name);
+                for (const TKnownOption& option : other.options) {
+                    for (const QString& term : OptionTerms(option))
+                        EXPECT_EQ(Tells(out, term), own.contains(term)) << term.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// The manual page as plain text, enough to find names in: the font macros' words joined as troff
+// joins them, the escapes of dashes, quotes and fonts resolved, the other requests left as lines.
+QStringList ManualPageLines(const QString& page) {
+    static const QRegularExpression fontMacro(QStringLiteral("^\\.(B|I|BI|IB|BR|RB|IR|RI) (.*)$"));
+    static const QRegularExpression argument(QStringLiteral("\"([^\"]*)\"|(\\S+)"));
+    QStringList lines;
+    for (QString line : page.split('\n')) {
+        const QRegularExpressionMatch macro = fontMacro.match(line);
+        if (macro.hasMatch()) {
+            QStringList words;
+            for (QRegularExpressionMatchIterator it = argument.globalMatch(macro.captured(2)); it.hasNext();) {
+                const QRegularExpressionMatch word = it.next();
+                words << (word.capturedLength(1) > 0 || word.captured(0) == "\"\"" ? word.captured(1)
+                                                                                   : word.captured(2));
+            }
+            line = words.join(macro.captured(1).size() == 1 ? " " : "");
+        }
+        lines << line.replace("\\-", "-").replace("\\(dq", "\"").remove(QRegularExpression("\\\\f[BIRP]"));
+    }
+    return lines;
+}
+
+// Each command has its entry in the manual page's COMMANDS, and each of its options (each choice of
+// a choice option) is told inside that entry, with the name of its value.
+TEST(ManualPage, TellsEveryCommandAndEachOfItsOptions) {
+    const QStringList lines = ManualPageLines(QString::fromUtf8(ReadFileBytes(ZANDREL_MANUAL_PAGE)));
+    const qsizetype commands = lines.indexOf(".SH COMMANDS");
+    ASSERT_GE(commands, 0);
+    for (const TCommandTable& command : CommandTables()) {
+        SCOPED_TRACE(command.name.toStdString());
+        const qsizetype start = lines.indexOf(command.name, commands);
+        ASSERT_GT(start, commands);
+        EXPECT_EQ(lines.at(start - 1), ".TP");
+        const qsizetype end = lines.indexOf(".RE", start);
+        ASSERT_GT(end, start);
+        const QString entry = lines.mid(start, end - start).join('\n');
+        for (const TKnownOption& option : command.options) {
+            for (const QString& term : OptionTerms(option))
+                EXPECT_TRUE(Tells(entry, term)) << term.toStdString();
+        }
     }
 }
 

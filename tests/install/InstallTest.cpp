@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "InstallSupport.h"
+#include "cli/CommandLine.h"
 #include "main/ScriptTexts.h"
 #include "support/ProcessRunner.h"
 #include "support/TestEnv.h"
@@ -74,8 +75,10 @@ TEST_F(InstallTest, ManualPageRendersWithoutWarningsAndNamesEveryCommand) {
         EXPECT_EQ(check.output, QString());
     }
     const QString text = QString::fromUtf8(ReadFileBytes(page));
-    for (const char* name : {"code", "decoder", "protect", "EXIT STATUS", "EXAMPLES"})
-        EXPECT_TRUE(text.contains(name)) << name;
+    for (const char* heading : {"COMMANDS", "EXIT STATUS", "EXAMPLES"})
+        EXPECT_TRUE(text.contains(heading)) << heading;
+    for (const TCommandTable& command : CommandTables())
+        EXPECT_TRUE(text.contains(".B " + command.name + '\n')) << command.name.toStdString();
 }
 
 // The staged program, run as a build script runs it: no display and a home that it leaves alone; it

@@ -1,0 +1,124 @@
+#include "cli/CommandHelp.h"
+
+#include <QStringList>
+
+namespace {
+
+// The help's lines are filled up to LineWidth characters; a command's summary starts at
+// SummaryColumn, an option's help line at HelpColumn.
+constexpr qsizetype LineWidth = 90;
+constexpr qsizetype SummaryColumn = 10;
+constexpr qsizetype HelpColumn = 21;
+const QString Indent = QStringLiteral("  ");
+
+// One entry of a command's options: the options with their values, and the help line.
+struct THelpEntry {
+    QString terms;
+    QString help;
+};
+
+// The text split at its spaces; with keepGroups not inside brackets, so that an optional part of a
+// synopsis ("[--key N]") stays on one line.
+QStringList Words(const QString& text, bool keepGroups) {
+    QStringList words = {QString()};
+    int depth = 0;
+    for (QChar c : text) {
+        if (c == QLatin1Char('['))
+            ++depth;
+        else if (c == QLatin1Char(']'))
+            --depth;
+        if (c == QLatin1Char(' ') && (depth == 0 || !keepGroups))
+            words << QString();
+        else
+            words.last() += c;
+    }
+    words.removeAll(QString());
+    return words;
+}
+
+// The words filled into lines after start, the lines after the first indented by indent spaces;
+// each line with its line end.
+QString Filled(QString line, const QStringList& words, qsizetype indent) {
+    QString text;
+    bool lineEmpty = true;
+    for (const QString& word : words) {
+        if (!lineEmpty && line.size() + 1 + word.size() > LineWidth) {
+            text += line + QLatin1Char('\n');
+            line = QString(indent, QLatin1Char(' '));
+            lineEmpty = true;
+        }
+        line += (lineEmpty ? QString() : QStringLiteral(" ")) + word;
+        lineEmpty = false;
+    }
+    return text + line + QLatin1Char('\n');
+}
+
+QString SynopsisLines(const TCommandTable& command) {
+    const QString start = Indent + QStringLiteral("zandrel ") + command.name + QLatin1Char(' ');
+    return Filled(start, Words(command.synopsis, true), start.size());
+}
+
+// The entries of the options: one per choice of a choice option, its default first; options that
+// follow each other with the same help line in one entry.
+QList<THelpEntry> HelpEntries(const QList<TKnownOption>& options) {
+    QList<THelpEntry> entries;
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        const TKnownOption& option = options.at(i);
+        if (!option.choices.isEmpty()) {
+            for (const bool defaults : {true, false}) {
+                for (const TOptionChoice& choice : option.choices) {
+                    if (choice.isDefault == defaults)
+                        entries.append({option.name + QLatin1Char(' ') + choice.value,
+                                        choice.help + (defaults ? QStringLiteral(" (default)") : QString())});
+                }
+            }
+            continue;
+        }
+        const QString term =
+            option.valueName.isEmpty() ? option.name : option.name + QLatin1Char(' ') + option.valueName;
+        const bool sharesHelp = i > 0 && options.at(i - 1).choices.isEmpty() && options.at(i - 1).help == option.help;
+        if (sharesHelp)
+            entries.last().terms += QStringLiteral(", ") + term;
+        else
+            entries.append({term, option.help});
+    }
+    return entries;
+}
+
+QString CommandSection(const TCommandTable& command) {
+    QString text = Filled((command.name + QLatin1Char(' ')).leftJustified(SummaryColumn), Words(command.summary, false),
+                          SummaryColumn);
+    for (const THelpEntry& entry : HelpEntries(command.options)) {
+        QString start = Indent + entry.terms + Indent;
+        if (start.size() > HelpColumn) {
+            text += Indent + entry.terms + QLatin1Char('\n');
+            start.clear();
+        }
+        text += Filled(start.leftJustified(HelpColumn), Words(entry.help, false), HelpColumn);
+    }
+    return text;
+}
+
+QString CommonLines() {
+    return QStringLiteral("Options take their value as the next argument or after \"=\"; \"--\" ends the options.\n"
+                          "Exit status: 0 done, 1 a file could not be written or handled, 2 a usage error.\n"
+                          "See zandrel(1) for more.\n");
+}
+
+} // namespace
+
+QString UsageText(const QList<TCommandTable>& commands) {
+    QString text = QStringLiteral("Usage:\n") + Indent + QStringLiteral("zandrel [Qt options]   start the window\n");
+    for (const TCommandTable& command : commands)
+        text += SynopsisLines(command);
+    text += Indent + QStringLiteral("zandrel --help | --version\n") + Indent +
+            QStringLiteral("zandrel COMMAND --help   the options of one command\n\n");
+    for (const TCommandTable& command : commands)
+        text += CommandSection(command) + QLatin1Char('\n');
+    return text + CommonLines();
+}
+
+QString CommandUsageText(const TCommandTable& command) {
+    return QStringLiteral("Usage:\n") + SynopsisLines(command) + QLatin1Char('\n') + CommandSection(command) +
+           QLatin1Char('\n') + CommonLines();
+}
