@@ -63,17 +63,13 @@ protected:
 
 TEST_F(EndToEnd, TypedAddressBecomesAWorkingMailLinkInABrowser) {
     StartProgram();
-    QString window;
-    const bool shown = WaitFor(
-        [&] {
-            window = VisibleWindow("^Zandrel \\(Version");
-            return !window.isEmpty() || FProgram.state() == QProcess::NotRunning;
-        },
-        90000); // a sanitizer build on a busy machine takes its time
+    // A sanitizer build on a busy machine takes its time.
+    const QString window = WindowOf(FProgram, "^Zandrel \\(Version", 90000);
     ASSERT_NE(FProgram.state(), QProcess::NotRunning) << "the program ended with code " << FProgram.exitCode() << ":\n"
                                                       << FProgram.readAllStandardError().toStdString();
-    ASSERT_TRUE(shown) << "no main window appeared; screen: " << SaveScreenshot("e2e-start.png").toStdString()
-                       << "\nprogram said: " << FProgram.readAllStandardError().toStdString();
+    ASSERT_FALSE(window.isEmpty()) << "no main window appeared; screen: "
+                                   << SaveScreenshot("e2e-start.png").toStdString()
+                                   << "\nprogram said: " << FProgram.readAllStandardError().toStdString();
     const TCommandRun activated = RunXTool(QStringLiteral("xdotool"), {"windowactivate", "--sync", window});
     ASSERT_EQ(activated.exitCode, 0) << "the main window activated: " << activated.said();
     Pause(500);

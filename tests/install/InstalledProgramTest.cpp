@@ -58,14 +58,7 @@ protected:
         FProgram.setWorkingDirectory(FElsewhere.path());
         FProgram.start(InstalledDir(FPrefix.path(), ZANDREL_INSTALL_BINDIR) + "/zandrel", {});
         EXPECT_TRUE(FProgram.waitForStarted());
-        QString window;
-        const bool shown = WaitFor(
-            [&] {
-                window = VisibleWindow("^Zandrel \\(Version");
-                return !window.isEmpty() || FProgram.state() == QProcess::NotRunning;
-            },
-            90000); // a sanitizer build on a busy machine takes its time
-        return shown && FProgram.state() != QProcess::NotRunning ? window : QString();
+        return WindowOf(FProgram, "^Zandrel \\(Version", 90000); // a sanitizer build takes its time
     }
 
     ScopedTestHome FHome;

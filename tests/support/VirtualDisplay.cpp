@@ -169,6 +169,17 @@ QString VisibleWindow(const QString& namePattern) {
         .trimmed();
 }
 
+QString WindowOf(const QProcess& program, const QString& namePattern, int timeoutMs) {
+    QString window;
+    const bool shown = WaitFor(
+        [&] {
+            window = VisibleWindow(namePattern);
+            return !window.isEmpty() || program.state() == QProcess::NotRunning;
+        },
+        timeoutMs);
+    return shown && program.state() != QProcess::NotRunning ? window : QString();
+}
+
 QString SaveScreenshot(const QString& fileName) {
     const QString file = QDir::current().absoluteFilePath(fileName);
     RunXTool(QStringLiteral("import"), {"-window", "root", file});

@@ -48,6 +48,9 @@ QProcessEnvironment XProgramEnvironment();
 TCommandRun RunXTool(const QString& tool, const QStringList& arguments);
 // The id of the first visible window whose name matches the pattern; empty while there is none.
 QString VisibleWindow(const QString& namePattern);
+// Waits for the program's window: the id of the first visible window whose name matches the
+// pattern; empty when the program ends first or no such window comes within the time.
+[[nodiscard]] QString WindowOf(const QProcess& program, const QString& namePattern, int timeoutMs);
 // Saves what the screen shows into a file of that name in the current folder and returns its path,
 // for a failure message.
 QString SaveScreenshot(const QString& fileName);
