@@ -1,7 +1,6 @@
 #include "support/ProcessRunner.h"
 
 #include <QDirIterator>
-#include <QFile>
 #include <QProcess>
 
 QProcessEnvironment HeadlessEnvironment(const QString& home) {
@@ -48,7 +47,7 @@ TCommandRun RunProgram(const QString& program, const QStringList& arguments, con
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     if (!trouble.isEmpty())
-        run.err += "\n(" + QFile::encodeName(program) + ' ' + arguments.join(' ').toUtf8() + ": " + trouble + ")\n";
+        run.err += "\n(" + (QStringList{program} + arguments).join(' ').toUtf8() + ": " + trouble + ")\n";
     return run;
 }
 

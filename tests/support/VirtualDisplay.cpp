@@ -16,7 +16,7 @@ constexpr int DefaultFirstDisplay = 99;
 constexpr int DisplaysTried = 100;
 constexpr int ToolHangMs = 20000;
 // A loaded machine (a sanitizer build beside other builds) once took over 15 seconds for openbox.
-constexpr int ComeUpMs = 30000;
+constexpr int ComeUpMs = 20000;
 constexpr int WindowManagerTries = 3;
 
 int FirstDisplayNumber() {
