@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "dialogs/DialogsText.h"
+#include "util/FileStatus.h"
 #include "util/MountPoints.h"
 #include "util/PathUtils.h"
 #include "util/StringUtils.h"
@@ -21,10 +22,6 @@
 namespace {
 
 #ifdef Q_OS_UNIX
-bool LStat(const QString& path, struct stat& st) {
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
 // A directory must be writable and searchable for its entries to be removed, and readable to be
 // listed. Only real directories get here, so no link is followed.
 void MakeDirectoryWritable(const QString& path) {

@@ -1,5 +1,7 @@
 #include "util/MountPoints.h"
 
+#include "util/FileStatus.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,10 +14,6 @@
 namespace {
 
 #ifdef Q_OS_UNIX
-bool LStat(const QString& path, struct stat& st) {
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
 bool IsRealDirectory(const QString& path) {
     struct stat st;
     return LStat(path, st) && S_ISDIR(st.st_mode);

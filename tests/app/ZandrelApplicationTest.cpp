@@ -1,16 +1,16 @@
 #include "app/ZandrelApplication.h"
+
+#include "support/ExceptionTable.h"
+#include "support/ModalDriver.h"
 #include "support/Printers.h"
 #include "util/ErrorReport.h"
 #include "util/Errors.h"
-
-#include "support/ModalDriver.h"
 
 #include <QEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <stdexcept>
+#include <functional>
 
 namespace {
 
@@ -63,17 +63,7 @@ TEST(ZandrelApplication, IsNamedZandrel) {
 
 TEST(ZandrelApplication, ExceptionsLeavingAHandlerAreShownAndTheLoopGoesOn) {
     App();
-    struct Case {
-        std::function<void()> raise;
-        QString shown;
-    };
-    const Case cases[] = {
-        {[] { throw ZandrelError(QStringLiteral("Could not do it: \"x\"")); },
-         QStringLiteral("Could not do it: \"x\"")},
-        {[] { throw std::runtime_error("plain failure"); }, QStringLiteral("plain failure")},
-        {[] { throw 42; }, QStringLiteral("Unknown error")},
-    };
-    for (const Case& c : cases) {
+    for (const ThrownException& c : ExceptionTable()) {
         Thrower thrower;
         thrower.raise = c.raise;
         BoxWatch watch;
@@ -85,7 +75,7 @@ TEST(ZandrelApplication, ExceptionsLeavingAHandlerAreShownAndTheLoopGoesOn) {
         EXPECT_EQ(thrower.handled, 1);
         EXPECT_TRUE(loopWentOn);
         ASSERT_EQ(watch.boxes().size(), 1);
-        EXPECT_EQ(watch.boxes()[0].text, c.shown);
+        EXPECT_EQ(watch.boxes()[0].text, c.message);
         EXPECT_EQ(watch.boxes()[0].icon, QMessageBox::Critical);
     }
 }

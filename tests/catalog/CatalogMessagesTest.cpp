@@ -2,10 +2,10 @@
 // every translation keeps the placeholders and line breaks of its message.
 #include "PoCatalog.h"
 #include "SourceMessages.h"
+#include "support/ProcessRunner.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -36,13 +36,12 @@ QList<PoEntry> GermanCatalog(const char* domain) {
         ADD_FAILURE() << "no catalog " << mo.toStdString();
         return {};
     }
-    QProcess msgunfmt;
-    msgunfmt.start(QStringLiteral(ZANDREL_MSGUNFMT), {QStringLiteral("--no-wrap"), mo});
-    if (!msgunfmt.waitForFinished(30000) || msgunfmt.exitCode() != 0) {
-        ADD_FAILURE() << "msgunfmt failed on " << mo.toStdString();
+    const TCommandRun msgunfmt = RunProgram(QStringLiteral(ZANDREL_MSGUNFMT), {QStringLiteral("--no-wrap"), mo});
+    if (msgunfmt.exitCode != 0) {
+        ADD_FAILURE() << "msgunfmt failed on " << mo.toStdString() << ": " << msgunfmt.said();
         return {};
     }
-    return ParsePo(QString::fromUtf8(msgunfmt.readAllStandardOutput()));
+    return ParsePo(msgunfmt.outText());
 }
 
 const ExtractedMessages& ProgramMessages() {

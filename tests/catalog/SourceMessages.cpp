@@ -1,9 +1,10 @@
 #include "SourceMessages.h"
 
+#include "support/ProcessRunner.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -119,20 +120,19 @@ ExtractedMessages ExtractMessages(const QString& root, const QStringList& files,
         out.write(RouteTranslationCalls(codes[i], headerHelpers).toUtf8());
     }
     for (const QString& keyword : keywords) {
-        QProcess xgettext;
-        xgettext.setWorkingDirectory(work.path());
-        xgettext.start(QStringLiteral(ZANDREL_XGETTEXT),
+        const TCommandRun xgettext =
+            RunProgram(QStringLiteral(ZANDREL_XGETTEXT),
                        QStringList{QStringLiteral("--language=C++"), QStringLiteral("--from-code=UTF-8"),
                                    QStringLiteral("--keyword"), QStringLiteral("--keyword=") + keyword,
                                    QStringLiteral("--omit-header"), QStringLiteral("--force-po"),
                                    QStringLiteral("--no-wrap"), QStringLiteral("--output=-")} +
-                           files);
-        if (!xgettext.waitForFinished(60000) || xgettext.exitStatus() != QProcess::NormalExit ||
-            xgettext.exitCode() != 0) {
-            result.error = QStringLiteral("xgettext failed: ") + QString::fromUtf8(xgettext.readAllStandardError());
+                           files,
+                       QProcessEnvironment::systemEnvironment(), work.path());
+        if (xgettext.exitCode != 0) {
+            result.error = QStringLiteral("xgettext failed: ") + QString::fromUtf8(xgettext.err);
             return result;
         }
-        result.byKeyword.insert(keyword, ParsePo(QString::fromUtf8(xgettext.readAllStandardOutput())));
+        result.byKeyword.insert(keyword, ParsePo(xgettext.outText()));
     }
     return result;
 }

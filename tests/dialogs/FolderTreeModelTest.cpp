@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/FolderTreeModel.h"
-#include "support/ModalDriver.h"
 #include "support/TestEnv.h"
+#include "support/WaitFor.h"
 
 namespace {
 

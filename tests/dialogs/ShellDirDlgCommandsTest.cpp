@@ -13,6 +13,7 @@
 #include "support/ModalDriver.h"
 #include "support/PrivateMounts.h"
 #include "support/TestEnv.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -239,12 +240,13 @@ TEST_F(FolderCommandsTest, UpdateShowsFoldersMadeBehindTheDialogsBack) {
     int before = -1, after = -1;
     Run(site, [&](TShellDirDialog& d) {
         TShellTreeView* tree = d.ShellTreeView;
-        tree->WaitForDirectory(site, 2000);
+        EXPECT_TRUE(tree->WaitForDirectory(site, 2000)) << "the site read";
         QApplication::processEvents();
         before = tree->model()->rowCount(tree->Selected());
         QDir().mkpath(site + "/fresh");
         d.itmUpdate->trigger();
-        WaitFor([&] { return tree->model()->rowCount(tree->Selected()) == 1; });
+        EXPECT_TRUE(WaitFor([&] { return tree->model()->rowCount(tree->Selected()) == 1; }))
+            << "the folder made behind the dialog's back shown";
         after = tree->model()->rowCount(tree->Selected());
     });
     EXPECT_EQ(before, 0);

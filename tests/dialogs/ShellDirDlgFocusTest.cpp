@@ -1,5 +1,6 @@
-// The directory dialog's focus on a real X server with a window manager (run under xvfb-run, see
-// CMakeLists.txt): the program's own boxes give the tree the focus back; another program does not.
+// The directory dialog's focus on a real X server with a window manager (its own VirtualDisplay,
+// see support/X11TestMain.cpp): the program's own boxes give the tree the focus back; another
+// program does not.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -12,35 +13,18 @@
 #include "dialogs/ShellTreeView.h"
 #include "support/ModalDriver.h"
 #include "support/TestEnv.h"
+#include "support/VirtualDisplay.h"
+#include "support/WaitFor.h"
 
 namespace {
 
-QString RunTool(const QString& tool, const QStringList& args) {
-    QProcess process;
-    process.start(tool, args);
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 class ShellDirDlgFocus : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under xvfb-run";
-        FWindowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(FWindowManager.waitForStarted()) << "openbox did not start";
-        ASSERT_TRUE(WaitFor(
-            [] {
-                return RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-            },
-            20000))
-            << "the window manager did not come up";
-    }
+    void SetUp() override { ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run on a VirtualDisplay"; }
     void TearDown() override {
-        for (QProcess* process : {&FOther, &FWindowManager}) {
-            process->terminate();
-            if (!process->waitForFinished(5000))
-                process->kill();
-        }
+        FOther.terminate();
+        if (!FOther.waitForFinished(5000))
+            FOther.kill();
     }
 
     // Another program's window, made the active one.
@@ -48,16 +32,13 @@ protected:
         FOther.start(QStringLiteral("xmessage"), {"-title", "zandrel-other", "other program"});
         ASSERT_TRUE(FOther.waitForStarted());
         QString window;
-        WaitFor(
-            [&] {
-                return !(window = RunTool("xdotool", {"search", "--name", "^zandrel-other$"})).isEmpty();
-            },
-            20000);
-        RunTool("xdotool", {"windowactivate", "--sync", window.section('\n', 0, 0)});
+        ASSERT_TRUE(WaitFor([&] { return !(window = VisibleWindow("^zandrel-other$")).isEmpty(); }, 20000))
+            << "the other program's window shown";
+        const TCommandRun activated = RunXTool("xdotool", {"windowactivate", "--sync", window});
+        EXPECT_EQ(activated.exitCode, 0) << "the other program's window activated: " << activated.said();
     }
 
     ScopedTestHome FHome;
-    QProcess FWindowManager;
     QProcess FOther;
 };
 
@@ -68,24 +49,28 @@ TEST_F(ShellDirDlgFocus, OwnBoxGivesTheTreeTheFocusBackAnotherProgramDoesNot) {
     TShellTreeView& tree = *dialog.ShellTreeView;
     const auto selectedInView = [&] { return tree.viewport()->rect().intersects(tree.visualRect(tree.Selected())); };
     bool fieldAfterOther = false, treeAfterBox = false, inViewAfterBox = false;
-    WhenModal([&](QWidget* w) { return w == &dialog; },
-              [&](QWidget*) {
-                  WaitFor([&] { return tree.hasFocus(); }, 20000);
-                  tree.scrollToTop();
-                  dialog.cbxSelectedDir->setFocus();
-                  ActivateOtherProgram();
-                  WaitFor([&] { return !dialog.isActiveWindow(); }, 20000);
-                  RunTool("xdotool", {"windowactivate", "--sync", QString::number(dialog.winId())});
-                  WaitFor([&] { return dialog.isActiveWindow(); }, 20000);
-                  WaitFor([] { return false; }, 300); // a focus move would come now
-                  fieldAfterOther = dialog.cbxSelectedDir->hasFocus();
+    WhenModal(
+        [&](QWidget* w) { return w == &dialog; },
+        [&](QWidget*) {
+            EXPECT_TRUE(WaitFor([&] { return tree.hasFocus(); }, 20000)) << "the tree focused at the start";
+            tree.scrollToTop();
+            dialog.cbxSelectedDir->setFocus();
+            ActivateOtherProgram();
+            EXPECT_TRUE(WaitFor([&] { return !dialog.isActiveWindow(); }, 20000))
+                << "the dialog no longer the active window";
+            const TCommandRun back = RunXTool("xdotool", {"windowactivate", "--sync", QString::number(dialog.winId())});
+            EXPECT_EQ(back.exitCode, 0) << "the dialog activated again: " << back.said();
+            EXPECT_TRUE(WaitFor([&] { return dialog.isActiveWindow(); }, 20000))
+                << "the dialog the active window again";
+            Pause(300); // a focus move would come now
+            fieldAfterOther = dialog.cbxSelectedDir->hasFocus();
 
-                  WhenModal(OtherThan(&dialog), [](QWidget* box) { box->close(); });
-                  InfoBox("Done");
-                  treeAfterBox = WaitFor([&] { return tree.hasFocus(); }, 20000);
-                  inViewAfterBox = WaitFor(selectedInView, 20000);
-                  dialog.reject();
-              });
+            WhenModal(OtherThan(&dialog), [](QWidget* box) { box->close(); });
+            InfoBox("Done");
+            treeAfterBox = WaitFor([&] { return tree.hasFocus(); }, 20000);
+            inViewAfterBox = WaitFor(selectedInView, 20000);
+            dialog.reject();
+        });
     QString dir = FHome.filePath("site/d79");
     dialog.Execute("Pick", true, false, true, QString(), dir);
     EXPECT_TRUE(fieldAfterOther);

@@ -7,6 +7,7 @@
 #include "dialogs/ShellDirDlg.h"
 #include "support/ModalDriver.h"
 #include "support/TestEnv.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ TEST(ShellDirDlgLook, DISABLED_Pictures) {
     dialog.AddToHistory(site);
     WhenModal([&](QWidget* w) { return w == &dialog; },
               [&](QWidget*) {
-                  WaitFor([] { return false; }, 300);
+                  Pause(300);
                   dialog.grab().save(out + "/shelldir-tree.png");
                   dialog.cbxFiles->click();
-                  WaitFor([] { return false; }, 300);
+                  Pause(300);
                   dialog.grab().save(out + "/shelldir-files.png");
                   dialog.reject();
               });

@@ -24,6 +24,7 @@
 #include "support/ReportRecorder.h"
 #include "support/ShellLinkWriter.h"
 #include "support/TestEnv.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ protected:
 
     // The names the tree shows below a folder, once it has been read.
     QStringList TreeChildren(const QString& folder) {
-        Tree().WaitForDirectory(folder, 2000);
+        EXPECT_TRUE(Tree().WaitForDirectory(folder, 2000)) << "read: " << folder.toStdString();
         QApplication::processEvents();
         QStringList names;
         QAbstractItemModel* model = Tree().model();
@@ -251,7 +252,7 @@ TEST_F(ShellDirDialogTest, ShowFilesWidensAndNarrowsTheWindowByTheFilePane) {
             widened = d.width();
             treeWidened = d.PanelLeft->width();
             pane = d.PanelRight->width() + d.Splitter->handleWidth();
-            WaitFor([&] { return !d.ShellListView->FileNames().isEmpty(); });
+            EXPECT_TRUE(WaitFor([&] { return !d.ShellListView->FileNames().isEmpty(); })) << "the files listed";
             files = d.ShellListView->FileNames();
             d.cbxFiles->click();
             QApplication::processEvents();
@@ -314,22 +315,22 @@ TEST_F(ShellDirDialogTest, EnterInAnInPlaceRenameEndsTheEditOnly) {
         [&](TShellDirDialog& d) {
             d.cbxFiles->click();
             TShellListView& list = *d.ShellListView;
-            WaitFor([&] { return list.FileNames() == QStringList{"index.html"}; });
+            EXPECT_TRUE(WaitFor([&] { return list.FileNames() == QStringList{"index.html"}; })) << "index.html listed";
             const QModelIndex file = list.model()->index(0, 0, list.rootIndex());
             list.setCurrentIndex(file);
             list.edit(file);
-            WaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 5000);
+            EXPECT_TRUE(WaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 5000))
+                << "the name's editor focused";
             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            if (!editor) {
-                ADD_FAILURE() << "no editor";
+            if (!editor)
                 return d.reject();
-            }
             editor->setText("start.html");
             PressKey(&d, Qt::Key_Return);
             QApplication::processEvents();
             stillOpen = d.isVisible();
             editing = QApplication::focusWidget() == editor;
-            WaitFor([&] { return list.FileNames() == QStringList{"start.html"}; });
+            EXPECT_TRUE(WaitFor([&] { return list.FileNames() == QStringList{"start.html"}; }))
+                << "the renamed file listed";
             files = list.FileNames();
             d.reject();
         },
@@ -353,7 +354,7 @@ TEST_F(ShellDirDialogTest, FileColumnsFitTheFilePaneAtItsDesignedWidth) {
         [&](TShellDirDialog& d) {
             d.cbxFiles->click();
             TShellListView& list = *d.ShellListView;
-            WaitFor([&] { return !list.FileNames().isEmpty(); });
+            EXPECT_TRUE(WaitFor([&] { return !list.FileNames().isEmpty(); })) << "the files listed";
             QApplication::processEvents();
             columns = list.header()->length();
             room = list.viewport()->width();
@@ -374,7 +375,7 @@ TEST_F(ShellDirDialogTest, OwnBoxGivesTheTreeTheFocusBackSwitchingProgramsDoesNo
     QString dir = FHome.filePath("site/d79");
     bool fieldAfterSwitch = false, treeAfterBox = false, selectedInView = false;
     Run(dir, [&](TShellDirDialog& d) {
-        WaitFor([&] { return Tree().hasFocus(); });
+        EXPECT_TRUE(WaitFor([&] { return Tree().hasFocus(); })) << "the tree focused at the start";
         Tree().scrollToTop();
         d.cbxSelectedDir->setFocus();
         QApplication::setActiveWindow(nullptr); // another program, and back
@@ -387,8 +388,8 @@ TEST_F(ShellDirDialogTest, OwnBoxGivesTheTreeTheFocusBackSwitchingProgramsDoesNo
         if (!QApplication::activeWindow()) // the offscreen platform has no window manager to do it
             QApplication::setActiveWindow(&d);
         treeAfterBox = WaitFor([&] { return Tree().hasFocus(); }, 5000);
-        WaitFor([&] { return Tree().viewport()->rect().intersects(Tree().visualRect(Tree().Selected())); }, 5000);
-        selectedInView = Tree().viewport()->rect().intersects(Tree().visualRect(Tree().Selected()));
+        selectedInView =
+            WaitFor([&] { return Tree().viewport()->rect().intersects(Tree().visualRect(Tree().Selected())); }, 5000);
         d.reject();
     });
     EXPECT_TRUE(fieldAfterSwitch);
@@ -431,7 +432,7 @@ TEST_F(ShellDirDialogTest, NothingSticksOutOfTheLaidOutControls) {
             designed = ControlsOutside(d);
             overlapDesigned = OverlappingToolRow(d);
             d.cbxFiles->click();
-            WaitFor([&] { return !d.ShellListView->FileNames().isEmpty(); });
+            EXPECT_TRUE(WaitFor([&] { return !d.ShellListView->FileNames().isEmpty(); })) << "the files listed";
             QApplication::processEvents();
             withFiles = ControlsOutside(d);
             d.Splitter->setSizes({1, d.width()}); // the tree pane dragged as narrow as it goes
@@ -461,7 +462,7 @@ TEST_F(ShellDirDialogTest, F5RereadsTheSelectedFolderShiftF5DoesNot) {
         PressKey(&d, Qt::Key_F5, Qt::ControlModifier);
         afterShift = TreeChildren(site);
         PressKey(&d, Qt::Key_F5);
-        WaitFor([&] { return TreeChildren(site).size() == 2; });
+        EXPECT_TRUE(WaitFor([&] { return TreeChildren(site).size() == 2; })) << "the new folder shown after F5";
         afterF5 = TreeChildren(site);
         d.reject();
     });
@@ -505,7 +506,8 @@ TEST_P(ShellDirDialogListing, TreeAndListShowTheFolder) {
         dir,
         [&](TShellDirDialog& d) {
             folders = TreeChildren(site);
-            WaitFor([&] { return d.ShellListView->FileNames().size() == c.shown.files.size(); });
+            EXPECT_TRUE(WaitFor([&] { return d.ShellListView->FileNames().size() == c.shown.files.size(); }))
+                << "the files listed";
             QApplication::processEvents();
             files = d.ShellListView->FileNames();
             d.reject();

@@ -10,8 +10,8 @@
 
 #include "dialogs/ShellFolderModel.h"
 #include "dialogs/ShellListView.h"
-#include "support/ModalDriver.h"
 #include "support/TestEnv.h"
+#include "support/WaitFor.h"
 
 namespace {
 

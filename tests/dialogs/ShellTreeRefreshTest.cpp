@@ -8,6 +8,7 @@
 #include "dialogs/ShellTreeView.h"
 #include "support/ModalDriver.h"
 #include "support/TestEnv.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ ViewPlace PlaceOf(TShellTreeView& tree) {
 }
 
 void Settle() {
-    WaitFor([] { return false; }, 150); // the view's own delayed layout and scrolling
+    Pause(150); // the view's own delayed layout and scrolling
 }
 
 class ShellTreeRefreshTest : public ::testing::TestWithParam<Reread> {};
@@ -49,7 +50,8 @@ TEST_P(ShellTreeRefreshTest, ReadingAgainKeepsTheSelectedFolderInPlace) {
     WhenModal([&](QWidget* w) { return w == &dialog; },
               [&](QWidget*) {
                   TShellTreeView& tree = *dialog.ShellTreeView;
-                  WaitFor([&] { return tree.IsDirectoryLoaded(site) && tree.IsDirectoryLoaded(selected); });
+                  EXPECT_TRUE(WaitFor([&] { return tree.IsDirectoryLoaded(site) && tree.IsDirectoryLoaded(selected); }))
+                      << "the site and the selected folder read";
                   Settle();
                   // The user scrolls a little, so that the folder is not at the view's edge.
                   for (int i = 0; i < 3; ++i)
@@ -69,7 +71,8 @@ TEST_P(ShellTreeRefreshTest, ReadingAgainKeepsTheSelectedFolderInPlace) {
                       break;
                   }
                   during = PlaceOf(tree);
-                  WaitFor([&] { return tree.model()->rowCount(tree.Selected()) == 1; }, 10000);
+                  EXPECT_TRUE(WaitFor([&] { return tree.model()->rowCount(tree.Selected()) == 1; }, 10000))
+                      << "the folder made meanwhile shown";
                   Settle();
                   after = PlaceOf(tree);
                   children << tree.model()->index(0, 0, tree.Selected()).data().toString();

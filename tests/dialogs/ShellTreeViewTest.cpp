@@ -5,8 +5,8 @@
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellListView.h"
 #include "dialogs/ShellTreeView.h"
-#include "support/ModalDriver.h"
 #include "support/TestEnv.h"
+#include "support/WaitFor.h"
 
 namespace {
 

@@ -20,14 +20,15 @@ class InstallTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Root = new QTemporaryDir;
-        Install = new ProcessResult(
-            RunTool(ZANDREL_CMAKE_COMMAND, {"--install", ZANDREL_BUILD_DIR}, Root->path().toLocal8Bit()));
+        QProcessEnvironment staged = QProcessEnvironment::systemEnvironment();
+        staged.insert("DESTDIR", Root->path());
+        Install = new TCommandRun(RunProgram(ZANDREL_CMAKE_COMMAND, {"--install", ZANDREL_BUILD_DIR}, staged));
     }
     static void TearDownTestSuite() {
         delete Install;
         delete Root;
     }
-    void SetUp() override { ASSERT_EQ(Install->exitCode, 0) << Install->output.toStdString(); }
+    void SetUp() override { ASSERT_EQ(Install->exitCode, 0) << Install->said(); }
 
     // The staged location of an installed absolute path.
     static QString Staged(const QString& path) { return Root->path() + path; }
@@ -38,18 +39,18 @@ protected:
     static QString DesktopFile() { return Staged(DataDir() + "/applications/" + AppId + ".desktop"); }
 
     static QTemporaryDir* Root;
-    static ProcessResult* Install;
+    static TCommandRun* Install;
 };
 
 QTemporaryDir* InstallTest::Root = nullptr;
-ProcessResult* InstallTest::Install = nullptr;
+TCommandRun* InstallTest::Install = nullptr;
 
 void ExpectValidates(const QString& tool, const QStringList& arguments) {
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty())
         GTEST_SKIP() << tool.toStdString() << " is not installed";
-    const ProcessResult result = RunTool(program, arguments);
-    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    const TCommandRun result = RunProgram(program, arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.said();
 }
 
 TEST_F(InstallTest, LaysOutProgramManualIconAndMetadata) {
@@ -70,9 +71,9 @@ TEST_F(InstallTest, ManualPageRendersWithoutWarningsAndNamesEveryCommand) {
     const QString page = Staged(ManualPage());
     const QString groff = QStandardPaths::findExecutable("groff");
     if (!groff.isEmpty()) {
-        const ProcessResult check = RunTool(groff, {"-man", "-ww", "-z", page});
+        const TCommandRun check = RunProgram(groff, {"-man", "-ww", "-z", page});
         EXPECT_EQ(check.exitCode, 0);
-        EXPECT_EQ(check.output, QString());
+        EXPECT_EQ(check.said(), "");
     }
     const QString text = QString::fromUtf8(ReadFileBytes(page));
     for (const char* heading : {"COMMANDS", "EXIT STATUS", "EXAMPLES"})
@@ -175,9 +176,9 @@ TEST_F(InstallTest, InstallsEveryCatalogOfTheBuild) {
 
 TEST(InstallPrefixTest, DesktopEntryFollowsThePrefixGivenAtInstallTime) {
     QTemporaryDir prefix;
-    const ProcessResult install =
-        RunTool(ZANDREL_CMAKE_COMMAND, {"--install", ZANDREL_BUILD_DIR, "--prefix", prefix.path()});
-    ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
+    const TCommandRun install =
+        RunProgram(ZANDREL_CMAKE_COMMAND, {"--install", ZANDREL_BUILD_DIR, "--prefix", prefix.path()});
+    ASSERT_EQ(install.exitCode, 0) << install.said();
     const QString dataDir = InstalledDir(prefix.path(), ZANDREL_INSTALL_DATADIR);
     const QString desktopFile = dataDir + "/applications/" + AppId + ".desktop";
     EXPECT_EQ(DesktopValue(desktopFile, "Exec"), InstalledDir(prefix.path(), ZANDREL_INSTALL_BINDIR) + "/zandrel");

@@ -1,6 +1,7 @@
 // Runs the decoder texts and fragments in Node.js and checks the mail link they write.
 #include "main/Coder.h"
 #include "main/ScriptTexts.h"
+#include "support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -62,14 +62,9 @@ void ExpectDecodeCheckPasses(const QString& node, const QString& tableName, cons
     file.write(QJsonDocument(QJsonObject{{"decoders", decoders}, {tableName, rows}}).toJson());
     file.close();
 
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(node, {QStringLiteral(DECODE_CHECK_SCRIPT), casesFile});
-    ASSERT_TRUE(process.waitForFinished(30000)) << "node did not finish";
-    const QString output = QString::fromUtf8(process.readAll());
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("checked %1, failed 0").arg(rows.size() * 2))) << output.toStdString();
+    const TCommandRun run = RunProgram(node, {QStringLiteral(DECODE_CHECK_SCRIPT), casesFile});
+    EXPECT_EQ(run.exitCode, 0) << run.said();
+    EXPECT_TRUE(run.outText().contains(QStringLiteral("checked %1, failed 0").arg(rows.size() * 2))) << run.said();
 }
 
 } // namespace

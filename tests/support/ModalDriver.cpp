@@ -92,14 +92,6 @@ void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
         QApplication::sendEvent(target, &release);
 }
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs)
-        QApplication::processEvents(QEventLoop::AllEvents, PollMs);
-    return condition();
-}
-
 BoxWatch::BoxWatch() {
     QObject::connect(&FTimer, &QTimer::timeout, [this] { AnswerShownBox(); });
     FTimer.start(PollMs);

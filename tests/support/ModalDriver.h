@@ -3,6 +3,8 @@
 // Drives the windows that a blocking call shows: a timer waits until the window is up, then acts
 // on it inside the call's own event loop. A window that never comes is a test failure once
 // HangTimeoutMs have passed; the active modal window, if any, is closed then so that the call ends.
+#include "support/WaitFor.h"
+
 #include <QApplication>
 #include <QList>
 #include <QMessageBox>
@@ -13,9 +15,6 @@
 #include <QWidget>
 
 #include <functional>
-
-// Only a hang reaches it: windows come within a fraction of a second, in the sanitizer build too.
-inline constexpr int HangTimeoutMs = 30000;
 
 using WindowMatch = std::function<bool(QWidget*)>;
 using WindowAction = std::function<void(QWidget*)>;
@@ -50,9 +49,6 @@ QString LabelTexts(QWidget* window);
 
 // Sends a key press and release to the focused widget of the window, or to the window itself.
 void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-
-// Processes events until the condition holds or the time is up; returns the condition.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = HangTimeoutMs);
 
 // A message box as it was shown.
 struct ShownBox {

@@ -15,8 +15,16 @@ QProcessEnvironment HeadlessEnvironment(const QString& home) {
     return environment;
 }
 
+QString TCommandRun::outText() const {
+    return QString::fromUtf8(out);
+}
+
+std::string TCommandRun::said() const {
+    return (out + err).toStdString();
+}
+
 TCommandRun RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
-                       const QString& folder, const QString& outputFile) {
+                       const QString& folder, const QString& outputFile, int timeoutMs) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
@@ -26,14 +34,20 @@ TCommandRun RunProgram(const QString& program, const QStringList& arguments, con
         process.setStandardOutputFile(outputFile);
     process.start(program, arguments);
     TCommandRun run;
-    if (!process.waitForFinished(60000)) {
+    QByteArray trouble;
+    if (!process.waitForStarted()) {
+        trouble = "did not start";
+    } else if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
+        trouble = "did not end within " + QByteArray::number(timeoutMs) + " ms";
     } else if (process.exitStatus() == QProcess::NormalExit) {
         run.exitCode = process.exitCode();
     }
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
+    if (!trouble.isEmpty())
+        run.err += "\n(" + (QStringList{program} + arguments).join(' ').toUtf8() + ": " + trouble + ")\n";
     return run;
 }
 

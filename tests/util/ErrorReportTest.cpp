@@ -1,30 +1,20 @@
 #include "util/ErrorReport.h"
 
+#include "support/ExceptionTable.h"
 #include "support/ReportRecorder.h"
 #include "util/Errors.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 
 namespace {
 
 TEST(ErrorReport, RunReportedReportsTheMessageOfAnyExceptionInsteadOfPassingIt) {
-    struct Case {
-        std::function<void()> raise;
-        QString reported;
-    };
-    const Case cases[] = {
-        {[] { throw ZandrelError(QStringLiteral("Could not do it: \"x\"")); },
-         QStringLiteral("Could not do it: \"x\"")},
-        {[] { throw std::runtime_error("plain failure"); }, QStringLiteral("plain failure")},
-        {[] { throw 42; }, QStringLiteral("Unknown error")},
-    };
-    for (const Case& c : cases) {
+    for (const ThrownException& c : ExceptionTable()) {
         ReportRecorder reports;
         EXPECT_NO_THROW(RunReported(c.raise));
-        EXPECT_EQ(reports.messages(), QStringList{c.reported});
+        EXPECT_EQ(reports.messages(), QStringList{c.message});
     }
 }
 

@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "support/Printers.h"
 #include "support/PrivateMounts.h"
+#include "support/ProcessRunner.h"
 #include "support/ShellLinkWriter.h"
 #include "support/TestEnv.h"
 
@@ -156,10 +156,7 @@ public:
 
 private:
     static bool Run(const QStringList& arguments, const QString& program = "mount") {
-        QProcess process;
-        process.start(program, arguments);
-        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
+        return RunProgram(program, arguments).exitCode == 0;
     }
     void Unmount() {
         if (FMounted)
