@@ -23,8 +23,7 @@ const QString SizeHelp = QStringLiteral("the picture's size in pixels, %1 to %2 
                              .arg(TCodeRequest().height);
 const TKnownOption WidthOption{QStringLiteral("--width"), QStringLiteral("N"), SizeHelp};
 const TKnownOption HeightOption{QStringLiteral("--height"), QStringLiteral("N"), SizeHelp};
-const TKnownOption KeyOption{QStringLiteral("--key"), QStringLiteral("N"),
-                             QStringLiteral("the key, %1 to %2 (default: drawn at random)").arg(MinKey).arg(MaxKey)};
+const TKnownOption KeyOption = LinkKeyOption(QStringLiteral("the key, %1 to %2 (default: drawn at random)"));
 const TKnownOption FormOption =
     LinkFormOption(QStringLiteral("the script fragment that \"decode.js\" turns into a link"),
                    QStringLiteral("<a data-zandrel=\"...\">...</a>, decoded by \"zandrel.js\""), TLinkForm::Script);
@@ -75,8 +74,7 @@ TCodeRequest ParseCodeArguments(const QStringList& arguments) {
     const TCommandArguments parsed(arguments, CodeTable);
     TCodeRequest request;
     ReadContent(parsed, request);
-    if (const auto key = parsed.value(KeyOption.name))
-        request.key = NumberOption(KeyOption.name, *key, MinKey, MaxKey);
+    request.key = LinkKeyValue(parsed, KeyOption);
     request.form = LinkFormValue(parsed, FormOption);
     ReadAddress(parsed, request);
     CheckContent(request);

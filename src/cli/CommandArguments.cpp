@@ -111,6 +111,17 @@ TLinkForm LinkFormValue(const TCommandArguments& arguments, const TKnownOption& 
     return ChoiceOption(arguments, option) == ElementFormName ? TLinkForm::Element : TLinkForm::Script;
 }
 
+TKnownOption LinkKeyOption(const QString& helpFormat) {
+    return {QStringLiteral("--key"), QStringLiteral("N"), helpFormat.arg(MinKey).arg(MaxKey)};
+}
+
+std::optional<int> LinkKeyValue(const TCommandArguments& arguments, const TKnownOption& option) {
+    const std::optional<QString> key = arguments.value(option.name);
+    if (!key)
+        return std::nullopt;
+    return NumberOption(option.name, *key, MinKey, MaxKey);
+}
+
 void RefuseBoth(const TCommandArguments& arguments, const QString& first, const QString& second) {
     if (arguments.has(first) && arguments.has(second))
         Refuse(Translate(QStringLiteral("The options \"%s\" and \"%s\" cannot be given together")), {first, second});

@@ -78,6 +78,13 @@ TKnownOption LinkFormOption(const QString& scriptHelp, const QString& elementHel
 // The form the arguments choose with that option.
 TLinkForm LinkFormValue(const TCommandArguments& arguments, const TKnownOption& option);
 
+// The "--key N" option of a command that codes addresses; helpFormat's "%1" and "%2" become the
+// range of the keys.
+TKnownOption LinkKeyOption(const QString& helpFormat);
+
+// The key the arguments give with that option, from MinKey to MaxKey; none when it is not given.
+std::optional<int> LinkKeyValue(const TCommandArguments& arguments, const TKnownOption& option);
+
 // Throws TUsageError when both options are given.
 void RefuseBoth(const TCommandArguments& arguments, const QString& first, const QString& second);
 

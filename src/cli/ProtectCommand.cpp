@@ -11,8 +11,7 @@ const TKnownOption FormOption =
                    QStringLiteral("the element form, decoded by \"zandrel.js\""), TLinkForm::Element);
 const TKnownOption DryRunOption{QStringLiteral("--dry-run"), QString(),
                                 QStringLiteral("changes no file and prints what it would change")};
-const TKnownOption KeyOption{QStringLiteral("--key"), QStringLiteral("N"),
-                             QStringLiteral("codes every address with this key, %1 to %2").arg(MinKey).arg(MaxKey)};
+const TKnownOption KeyOption = LinkKeyOption(QStringLiteral("codes every address with this key, %1 to %2"));
 const TKnownOption AllAddressesOption{QStringLiteral("--all-addresses"), QString(),
                                       QStringLiteral("also codes the addresses in the pages' text outside links")};
 const TKnownOption FallbackOption{QStringLiteral("--fallback"), QStringLiteral("TEXT"),
@@ -36,8 +35,7 @@ TProtectRequest ParseProtectArguments(const QStringList& arguments) {
     TProtectRequest request;
     request.options.form = LinkFormValue(parsed, FormOption);
     request.options.dryRun = parsed.has(DryRunOption.name);
-    if (const auto key = parsed.value(KeyOption.name))
-        request.options.key = NumberOption(KeyOption.name, *key, MinKey, MaxKey);
+    request.options.key = LinkKeyValue(parsed, KeyOption);
     request.options.allAddresses = parsed.has(AllAddressesOption.name);
     request.options.fallback = parsed.value(FallbackOption.name).value_or(QString());
     request.paths = parsed.operands();
