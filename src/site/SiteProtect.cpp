@@ -2,18 +2,24 @@
 
 #include "i18n/Translation.h"
 #include "main/Coder.h"
+#include "site/PageFile.h"
 #include "site/ProgressLine.h"
+#include "site/RunStop.h"
 #include "site/SiteDecoders.h"
 #include "site/SitePageWork.h"
 #include "site/SiteWalk.h"
+#include "site/SiteWorkers.h"
 #include "util/ParallelFor.h"
 #include "util/PathUtils.h"
 
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
-#include <set>
+#include <mutex>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,46 +34,87 @@ qsizetype PageCount(const std::vector<TSiteTree>& trees) {
     qsizetype count = 0;
     for (const TSiteTree& tree : trees)
         for (const TSiteEntry& entry : tree.entries)
-            count += entry.problem.isEmpty() ? 1 : 0;
+            count += entry.problem.isEmpty() && !entry.leftover ? 1 : 0;
     return count;
 }
 
-// Pages read and protected at a time: enough to keep the threads busy, few enough that their
-// bytes are no burden.
-constexpr std::size_t BatchSize = 32;
+// The memory that the pages in flight may take together: a quarter of the machine's, at most 1 GiB.
+qint64 MemoryBudget() {
+    const qint64 physical = qint64(::sysconf(_SC_PHYS_PAGES)) * qint64(::sysconf(_SC_PAGESIZE));
+    return std::clamp<qint64>(physical / 4, qint64(64) << 20, qint64(1) << 30);
+}
+
+// What became of a decoder of a tree: empty once in place (or, in a dry run, found or to be
+// written), else why it is not; and whether the report has told it.
+struct TDecoderState {
+    QString reason;
+    bool toWrite = false; // in a dry run: it would be written
+    bool told = false;
+};
+
+using TTreeDecoders = std::map<QString, TDecoderState>;
 
 // One run over the trees of the given paths, with its report and its counts.
 class SiteRun {
 public:
     SiteRun(const TSiteProtectOptions& options, QTextStream& out, QTextStream& err, qsizetype pages)
-        : FOptions(options), FOut(out), FProgress(err, StandardErrorIsTerminal(), pages),
-          FDrawKey(KeyDrawer(options.key)), FThreads(WorkerThreads(8)),
+        : FOptions(options), FOut(out), FErr(err), FProgress(err, StandardErrorIsTerminal(), pages),
+          FDrawKey(KeyDrawer(options.key)),
           // Translated here, before any other thread asks for a translation: the first one binds
           // the catalogs.
           FDecoderMissing(Translate(QStringLiteral("A decoder that it loads could not be written"))) {}
 
-    void protectTree(const TSiteTree& tree) {
-        std::map<QString, QString> decoders; // by name: empty once in place, else why it is not
-        const std::vector<TSiteEntry>& entries = tree.entries;
-        for (std::size_t start = 0; start < entries.size(); start += BatchSize) {
-            std::vector<TSitePageWork> batch;
-            for (std::size_t i = start; i < std::min(entries.size(), start + BatchSize); ++i) {
-                batch.emplace_back();
-                batch.back().entry = &entries[i];
-                batch.back().handle = entries[i].problem.isEmpty() && firstTime(entries[i]);
-            }
-            protectBatch(tree, batch, decoders);
-        }
+    // Reading, protecting and writing take the time and run on the workers, the pages of the
+    // trees one after the other; the calling thread reports them in the walk's order.
+    void protectTrees(const std::vector<TSiteTree>& trees) {
+        std::vector<TSitePageWork> works;
+        for (const TSiteTree& tree : trees)
+            for (const TSiteEntry& entry : tree.entries)
+                works.push_back(newWork(tree, entry, int(works.size())));
+        TSiteWorkers workers(works, workerCalls(), WorkerThreads(8), MemoryBudget());
+        for (std::size_t i = 0; i < works.size(); ++i)
+            if (workers.waitFor(i))
+                reportPage(works, works[i]);
     }
 
     int finish() {
         FProgress.clear();
         FOut << QStringLiteral("%1 links in %2 files protected\n").arg(FLinks).arg(FFiles);
         FOut.flush();
+        if (const int signal = TRunStop::Signal()) {
+            FErr << Translate(QStringLiteral("Stopped by %1: the pages not reported above are as they were"))
+                        .arg(signal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM"))
+                 << '\n';
+            FErr.flush();
+            return 128 + signal;
+        }
         return FAllHandled ? 0 : 1;
     }
 
 private:
+    TSitePageWork newWork(const TSiteTree& tree, const TSiteEntry& entry, int index) {
+        TSitePageWork work;
+        work.entry = &entry;
+        work.tree = &tree;
+        if (!entry.problem.isEmpty() || entry.leftover)
+            return work;
+        // The same page may be reached once more through another of the paths, or by another name.
+        const auto [first, isNew] = FPagesDone.insert({{entry.device, entry.inode}, {index, entry.realPath}});
+        work.handle = isNew;
+        if (!isNew && first->second.second != entry.realPath)
+            work.firstName = first->second.first;
+        return work;
+    }
+
+    TSiteWorkerCalls workerCalls() {
+        TSiteWorkerCalls calls;
+        calls.protect = [this](TSitePageWork& work) { ReadAndProtectPage(work, pageOptions(*work.entry)); };
+        calls.place = [this](TSitePageWork& work) { work.decodersPlaced = placeDecoders(*work.tree, work.page); };
+        calls.stopping = [] { return TRunStop::Signal() != 0; };
+        calls.write = !FOptions.dryRun;
+        return calls;
+    }
+
     void report(const QString& path, const QString& text) {
         FProgress.clear();
         FOut << path << QStringLiteral(": ") << text << '\n';
@@ -91,31 +138,15 @@ private:
         return options;
     }
 
-    bool firstTime(const TSiteEntry& entry) {
-        // The same page may be reached once more through another of the paths.
-        return FPagesDone.insert(entry.realPath.isEmpty() ? entry.path.toUtf8() : entry.realPath).second;
-    }
-
-    // Reading, protecting and writing take the time and run on all cores; the decoders are put in
-    // place first, so that no page is ever in place without the decoders it loads, and the report
-    // keeps the walk's order.
-    void protectBatch(const TSiteTree& tree, std::vector<TSitePageWork>& batch, std::map<QString, QString>& decoders) {
-        ParallelFor(batch.size(), FThreads,
-                    [&](std::size_t i) { ReadAndProtectPage(batch[i], pageOptions(*batch[i].entry)); });
-        for (TSitePageWork& work : batch)
-            if (work.protectedWell())
-                work.decodersPlaced = placeDecoders(tree, work.page, decoders);
-        if (!FOptions.dryRun)
-            ParallelFor(batch.size(), FThreads, [&](std::size_t i) { WriteProtectedPage(batch[i]); });
-        for (const TSitePageWork& work : batch)
-            reportPage(work);
-    }
-
-    void reportPage(const TSitePageWork& work) {
+    void reportPage(const std::vector<TSitePageWork>& works, const TSitePageWork& work) {
         const TSiteEntry& entry = *work.entry;
         if (!entry.problem.isEmpty())
             return fail(entry.path, entry.problem);
+        if (entry.leftover)
+            return reportLeftover(entry);
         FProgress.show(++FPagesSeen);
+        if (work.firstName >= 0)
+            return reportOtherName(work, works[std::size_t(work.firstName)]);
         if (!work.handle)
             return;
         if (!work.readFailure.isEmpty())
@@ -126,6 +157,7 @@ private:
         // Notes tell what was done to a page: none for a page left as it was.
         if (!work.refusal.isEmpty())
             return fail(entry.path, work.refusal);
+        reportDecoders(*work.tree, page);
         if (!work.decodersPlaced)
             return fail(entry.path, FDecoderMissing);
         if (!work.writeFailure.isEmpty())
@@ -138,6 +170,35 @@ private:
             countChange(page, entry.path);
     }
 
+    // A temporary file of a page, as a run that was killed leaves it: removed, so that no copy of a
+    // page is published beside it.
+    void reportLeftover(const TSiteEntry& entry) {
+        if (FOptions.dryRun)
+            report(entry.path,
+                   Translate(QStringLiteral("a temporary file that an earlier run left, would be removed")));
+        else if (TRunStop::Signal() == 0 && RemoveLeftoverFile(*entry.folder, entry.name, entry.inode))
+            report(entry.path, Translate(QStringLiteral("a temporary file that an earlier run left, removed")));
+    }
+
+    // A second name of a page (a hard link) follows the page: once the page is written, it is made
+    // a name of the new file as well.
+    void reportOtherName(const TSitePageWork& work, const TSitePageWork& first) {
+        const QString& path = work.entry->path;
+        if (!first.written) {
+            report(path, Translate(QStringLiteral("It is another name of %1 and shares what became of it"))
+                             .arg(first.entry->path));
+            return;
+        }
+        if (TRunStop::Signal() != 0)
+            return;
+        const QString reason =
+            LinkPageName(work.entry->folder, work.entry->name, first.read, *first.entry->folder, first.entry->name);
+        if (!reason.isEmpty())
+            return fail(path, reason);
+        report(path, Translate(QStringLiteral("It is another name of %1 and now names its protected file as well"))
+                         .arg(first.entry->path));
+    }
+
     void countChange(const TPageProtection& page, const QString& path) {
         if (FOptions.dryRun)
             report(path, Translate(QStringLiteral("would be changed (links: %1, address texts: %2)"))
@@ -147,40 +208,58 @@ private:
         ++FFiles;
     }
 
-    bool placeDecoders(const TSiteTree& tree, const TPageProtection& page, std::map<QString, QString>& decoders) {
+    // On a worker, one at a time.
+    bool placeDecoders(const TSiteTree& tree, const TPageProtection& page) {
         bool placed = true;
         if (page.usesDecodeJs)
-            placed = placeDecoder(tree, DecodeJsDecoder(), decoders) && placed;
+            placed = placeDecoder(tree, DecodeJsDecoder()) && placed;
         if (page.usesZandrelJs)
-            placed = placeDecoder(tree, ZandrelJsDecoder(), decoders) && placed;
+            placed = placeDecoder(tree, ZandrelJsDecoder()) && placed;
         return placed;
     }
 
     // Each decoder is looked at once per tree: written unless it holds its bytes already.
-    bool placeDecoder(const TSiteTree& tree, const TSiteDecoder& decoder, std::map<QString, QString>& decoders) {
+    bool placeDecoder(const TSiteTree& tree, const TSiteDecoder& decoder) {
+        std::lock_guard<std::mutex> lock(FDecodersMutex);
+        TTreeDecoders& decoders = FDecoders[&tree];
         if (const auto it = decoders.find(decoder.name); it != decoders.end())
-            return it->second.isEmpty();
-        QString& reason = decoders[decoder.name];
+            return it->second.reason.isEmpty();
+        TDecoderState& state = decoders[decoder.name];
         if (DecoderIsCurrent(tree.decoderFolder, decoder))
             return true;
-        const QString fileName = DirectoryWithDelimiter(tree.decoderFolder) + decoder.name;
-        if (FOptions.dryRun) {
-            report(fileName, Translate(QStringLiteral("would be written")));
-            return true;
+        if (FOptions.dryRun)
+            state.toWrite = true;
+        else
+            state.reason = WriteSiteDecoder(tree.decoderFolder, decoder);
+        return state.reason.isEmpty();
+    }
+
+    // What became of the decoders that the page loads, told before the first page that loads them.
+    void reportDecoders(const TSiteTree& tree, const TPageProtection& page) {
+        std::lock_guard<std::mutex> lock(FDecodersMutex);
+        for (const auto& [uses, decoder] :
+             {std::pair{page.usesDecodeJs, DecodeJsDecoder()}, std::pair{page.usesZandrelJs, ZandrelJsDecoder()}}) {
+            const auto it = FDecoders[&tree].find(decoder.name);
+            if (!uses || it == FDecoders[&tree].end() || it->second.told)
+                continue;
+            it->second.told = true;
+            const QString fileName = DirectoryWithDelimiter(tree.decoderFolder) + decoder.name;
+            if (it->second.toWrite)
+                report(fileName, Translate(QStringLiteral("would be written")));
+            else if (!it->second.reason.isEmpty())
+                fail(fileName, it->second.reason);
         }
-        reason = WriteSiteDecoder(tree.decoderFolder, decoder);
-        if (!reason.isEmpty())
-            fail(fileName, reason);
-        return reason.isEmpty();
     }
 
     const TSiteProtectOptions& FOptions;
     QTextStream& FOut;
+    QTextStream& FErr;
     TProgressLine FProgress;
     std::function<int()> FDrawKey;
-    int FThreads;
     QString FDecoderMissing;
-    std::set<QByteArray> FPagesDone;
+    std::map<std::pair<dev_t, ino_t>, std::pair<int, QByteArray>> FPagesDone; // its first work and path
+    std::mutex FDecodersMutex;
+    std::map<const TSiteTree*, TTreeDecoders> FDecoders;
     qsizetype FPagesSeen = 0;
     int FLinks = 0;
     int FFiles = 0;
@@ -190,11 +269,13 @@ private:
 } // namespace
 
 int ProtectSite(const QStringList& paths, const TSiteProtectOptions& options, QTextStream& out, QTextStream& err) {
+    const TRunStop stop;
+    RaiseOpenFileLimit();
     std::vector<TSiteTree> trees;
     for (const QString& path : paths)
         trees.push_back(WalkSite(path));
     SiteRun run(options, out, err, PageCount(trees));
-    for (const TSiteTree& tree : trees)
-        run.protectTree(tree);
+    if (TRunStop::Signal() == 0)
+        run.protectTrees(trees);
     return run.finish();
 }

@@ -1,6 +1,7 @@
 #include "site/SiteWalk.h"
 
 #include "i18n/Translation.h"
+#include "site/PageFile.h"
 #include "util/PathUtils.h"
 #include "util/SystemError.h"
 
@@ -11,8 +12,10 @@
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -40,12 +43,30 @@ TSiteEntry Problem(const QString& shown, const QString& reason) {
     return entry;
 }
 
-TSiteEntry Page(const QString& shown, const QString& prefix, const QByteArray& realPath) {
+// The file as the walk found it: the folder it is in, its name there and what it is.
+struct TFound {
+    TSiteFolderPtr folder;
+    QByteArray name;
+    struct stat st;
+};
+
+TSiteEntry Page(const QString& shown, const QString& prefix, const QByteArray& realPath, const TFound& found) {
     TSiteEntry entry;
     entry.path = shown;
     entry.decoderPrefix = prefix;
     entry.xhtml = shown.endsWith(QLatin1String(".xhtml"), Qt::CaseInsensitive);
     entry.realPath = realPath;
+    entry.folder = found.folder;
+    entry.name = found.name;
+    entry.device = found.st.st_dev;
+    entry.inode = found.st.st_ino;
+    entry.size = found.st.st_size;
+    return entry;
+}
+
+TSiteEntry Leftover(const QString& shown, const TFound& found) {
+    TSiteEntry entry = Page(shown, QString(), QByteArray(), found);
+    entry.leftover = true;
     return entry;
 }
 
@@ -57,10 +78,15 @@ QString KindProblem(const struct stat& st) {
 }
 
 // The sorted names of a folder without "." and "..", or the reason it cannot be read.
-QString ReadNames(const QByteArray& folder, std::vector<QByteArray>& names) {
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return SystemErrorText(errno);
+QString ReadNames(const TSiteFolder& folder, std::vector<QByteArray>& names) {
+    const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return SystemErrorText(error);
+    }
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
@@ -79,42 +105,53 @@ public:
     Walker(const QByteArray& root, std::vector<TSiteEntry>& entries)
         : FRoot(root), FRealRoot(RealPath(root)), FEntries(entries) {}
 
-    void walkFolder(const QByteArray& folder, const QString& shown, const QString& prefix) {
+    void walkFolder(const TSiteFolderPtr& folder, const QByteArray& path, const QString& shown, const QString& prefix) {
         struct stat st = {};
-        if (::stat(folder.constData(), &st) == 0 && !FFolders.insert({st.st_dev, st.st_ino}).second)
+        if (::fstat(folder->fd(), &st) == 0 && !FFolders.insert({st.st_dev, st.st_ino}).second)
             return; // a folder mounted into itself
         std::vector<QByteArray> names;
-        if (const QString reason = ReadNames(folder, names); !reason.isEmpty()) {
+        if (const QString reason = ReadNames(*folder, names); !reason.isEmpty()) {
             FEntries.push_back(Problem(shown, reason));
             return;
         }
         for (const QByteArray& name : names)
-            walkEntry(folder + '/' + name, name, DirectoryWithDelimiter(shown) + QFile::decodeName(name), prefix);
+            walkEntry(folder, path + '/' + name, name, DirectoryWithDelimiter(shown) + QFile::decodeName(name), prefix);
     }
 
 private:
-    void walkEntry(const QByteArray& path, const QByteArray& name, const QString& shown, const QString& prefix) {
-        struct stat st = {};
-        if (::lstat(path.constData(), &st) != 0) {
+    void walkEntry(const TSiteFolderPtr& folder, const QByteArray& path, const QByteArray& name, const QString& shown,
+                   const QString& prefix) {
+        TFound found{folder, name, {}};
+        if (::fstatat(folder->fd(), name.constData(), &found.st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) // gone since the folder was read: nothing to do
                 FEntries.push_back(Problem(shown, SystemErrorText(errno)));
-        } else if (S_ISDIR(st.st_mode)) {
-            walkFolder(path, shown, prefix + QStringLiteral("../"));
-        } else if (S_ISLNK(st.st_mode)) {
+        } else if (S_ISDIR(found.st.st_mode)) {
+            walkSubfolder(*folder, path, name, shown, prefix);
+        } else if (S_ISLNK(found.st.st_mode)) {
             walkLink(path, shown);
         } else if (IsPageName(shown)) {
-            walkPage(path, name, shown, prefix, st);
+            walkPage(path, shown, prefix, found);
+        } else if (S_ISREG(found.st.st_mode) && IsTemporaryPageName(name)) {
+            FEntries.push_back(Leftover(shown, found));
         }
     }
 
-    void walkPage(const QByteArray& path, const QByteArray& name, const QString& shown, const QString& prefix,
-                  const struct stat& st) {
-        if (QFile::encodeName(QFile::decodeName(name)) != name)
+    void walkSubfolder(const TSiteFolder& parent, const QByteArray& path, const QByteArray& name, const QString& shown,
+                       const QString& prefix) {
+        const TSiteFolderPtr folder = OpenSiteSubfolder(parent, name);
+        if (folder)
+            walkFolder(folder, path, shown, prefix + QStringLiteral("../"));
+        else if (errno != ENOENT)
+            FEntries.push_back(Problem(shown, SystemErrorText(errno)));
+    }
+
+    void walkPage(const QByteArray& path, const QString& shown, const QString& prefix, const TFound& found) {
+        if (QFile::encodeName(QFile::decodeName(found.name)) != found.name)
             FEntries.push_back(Problem(shown, Translate(QStringLiteral("Its name is not in the system's encoding"))));
-        else if (const QString problem = KindProblem(st); !problem.isEmpty())
+        else if (const QString problem = KindProblem(found.st); !problem.isEmpty())
             FEntries.push_back(Problem(shown, problem));
         else
-            FEntries.push_back(Page(shown, prefix, FRealRoot + path.mid(FRoot.size())));
+            FEntries.push_back(Page(shown, prefix, FRealRoot + path.mid(FRoot.size()), found));
     }
 
     // A link inside the tree leads to something found as itself; any other is reported when it
@@ -143,15 +180,16 @@ private:
 };
 
 void WalkFile(const QString& path, const QByteArray& bytes, std::vector<TSiteEntry>& entries) {
-    struct stat st = {};
-    if (::lstat(bytes.constData(), &st) != 0)
+    TFound found{nullptr, QByteArray(), {}};
+    found.folder = OpenFolderOfFile(bytes, found.name);
+    if (!found.folder || ::fstatat(found.folder->fd(), found.name.constData(), &found.st, AT_SYMLINK_NOFOLLOW) != 0)
         entries.push_back(Problem(path, SystemErrorText(errno)));
-    else if (const QString problem = KindProblem(st); !problem.isEmpty())
+    else if (const QString problem = KindProblem(found.st); !problem.isEmpty())
         entries.push_back(Problem(path, problem));
     else if (!IsPageName(path))
         entries.push_back(Problem(path, Translate(QStringLiteral("It is not an HTML file (.html, .htm or .xhtml)"))));
     else
-        entries.push_back(Page(path, QString(), RealPath(bytes)));
+        entries.push_back(Page(path, QString(), RealPath(bytes), found));
 }
 
 } // namespace
@@ -178,6 +216,11 @@ TSiteTree WalkSite(const QString& path) {
     }
     tree.isFolder = true;
     tree.decoderFolder = path;
-    Walker(bytes, tree.entries).walkFolder(bytes, path, QString());
+    const TSiteFolderPtr folder = OpenSiteFolder(bytes);
+    if (!folder) {
+        tree.entries.push_back(Problem(path, SystemErrorText(errno)));
+        return tree;
+    }
+    Walker(bytes, tree.entries).walkFolder(folder, bytes, path, QString());
     return tree;
 }
