@@ -70,7 +70,7 @@ public:
         std::vector<TSitePageWork> works;
         for (const TSiteTree& tree : trees)
             for (const TSiteEntry& entry : tree.entries)
-                works.push_back(newWork(tree, entry, int(works.size())));
+                works.push_back(newWork(works, tree, entry));
         TSiteWorkers workers(works, workerCalls(), WorkerThreads(8), MemoryBudget());
         for (std::size_t i = 0; i < works.size(); ++i)
             if (workers.waitFor(i))
@@ -92,16 +92,20 @@ public:
     }
 
 private:
-    TSitePageWork newWork(const TSiteTree& tree, const TSiteEntry& entry, int index) {
+    TSitePageWork newWork(const std::vector<TSitePageWork>& works, const TSiteTree& tree, const TSiteEntry& entry) {
+        const int index = int(works.size());
         TSitePageWork work;
         work.entry = &entry;
         work.tree = &tree;
         if (!entry.problem.isEmpty() || entry.leftover)
             return work;
-        // The same page may be reached once more through another of the paths, or by another name.
+        // The same page may be reached once more through another of the paths, or by another name;
+        // a file with one name that has the number of one found before took that one's place.
         const auto [first, isNew] = FPagesDone.insert({{entry.device, entry.inode}, {index, entry.realPath}});
-        work.handle = isNew;
-        if (!isNew && first->second.second != entry.realPath)
+        const TSitePageWork* earlier = isNew ? nullptr : &works[std::size_t(first->second.first)];
+        if (!earlier || (earlier->entry->realPath != entry.realPath && (entry.links < 2 || earlier->entry->links < 2)))
+            work.handle = true;
+        else if (earlier->entry->realPath != entry.realPath)
             work.firstName = first->second.first;
         return work;
     }

@@ -60,6 +60,7 @@ TSiteEntry Page(const QString& shown, const QString& prefix, const QByteArray& r
     entry.name = found.name;
     entry.device = found.st.st_dev;
     entry.inode = found.st.st_ino;
+    entry.links = found.st.st_nlink;
     entry.size = found.st.st_size;
     return entry;
 }

@@ -21,6 +21,7 @@ struct TSiteEntry {
     QByteArray name;       // its name in that folder
     dev_t device = 0;      // the file it names: two names of one file are one page
     ino_t inode = 0;
+    nlink_t links = 1;     // the file's names, in the tree or out of it
     qint64 size = 0;       // as the walk found it
     bool leftover = false; // a temporary file that an earlier run left behind
 };

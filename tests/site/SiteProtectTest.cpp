@@ -15,10 +15,18 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstring>
 
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <atomic>
 #include <fcntl.h>
 #include <pty.h>
+#include <set>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -295,6 +303,160 @@ TEST_F(SiteProtectTest, ManyPagesAreProtectedAndReportedInTheWalksOrder) {
     EXPECT_EQ(run.lines, expected);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(DecoderTags(ReadFileBytes(many + QStringLiteral("/p149.html"))), QStringList{"zandrel"});
+}
+
+QByteArray LinkPage(int i) {
+    return QStringLiteral("<p><a href=\"mailto:u%1@example.org\">u</a></p>\n").arg(i).toUtf8();
+}
+
+QString PageName(const QString& folder, int i) {
+    return folder + QStringLiteral("/p%1.html").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+void WritePages(const QString& folder, int count) {
+    for (int i = 0; i < count; ++i)
+        WriteFileBytes(PageName(folder, i), LinkPage(i));
+}
+
+QByteArray Bytes(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// Runs the site's protection on a thread of its own while meddle is called again and again, and
+// returns once both have ended.
+SiteRun ProtectWhile(const std::function<SiteRun()>& protect, const std::function<void()>& meddle) {
+    std::atomic<bool> done{false};
+    SiteRun run;
+    std::thread runner([&] {
+        run = protect();
+        done = true;
+    });
+    while (!done)
+        meddle();
+    runner.join();
+    return run;
+}
+
+// A folder above a page swapped for a link out of the tree, while the run goes on, leads no write
+// out of the tree: the pages are read and replaced through the folders that the walk opened.
+TEST_F(SiteProtectTest, AFolderSwappedForALinkOutOfTheTreeDuringTheRunLeadsNoWriteThere) {
+    const QString out = FDir.filePath(QStringLiteral("swout"));
+    WriteFileBytes(out + QStringLiteral("/page.html"), LinkPage(1));
+    const auto outside = TreeSnapshot(FDir.filePath(QStringLiteral("swout")));
+    const QString tree = FDir.filePath(QStringLiteral("sw"));
+    const QByteArray sub = Bytes(tree + QStringLiteral("/z_sub")), real = sub + ".real";
+    for (int round = 0; round < 4; ++round) {
+        WritePages(tree + QStringLiteral("/a_first"), 400);
+        WriteFileBytes(tree + QStringLiteral("/z_sub/page.html"), LinkPage(2));
+        ProtectWhile([&] { return protect({tree}); },
+                     [&] {
+                         ASSERT_EQ(::rename(sub.constData(), real.constData()), 0);
+                         ASSERT_EQ(::symlink(Bytes(out).constData(), sub.constData()), 0);
+                         QThread::usleep(200);
+                         ASSERT_EQ(::unlink(sub.constData()), 0);
+                         ASSERT_EQ(::rename(real.constData(), sub.constData()), 0);
+                     });
+        ASSERT_EQ(TreeSnapshot(out), outside) << "round " << round;
+    }
+}
+
+// Pages removed or replaced by another program during the run stay so: none comes back, and none
+// of the other program's is overwritten.
+TEST_F(SiteProtectTest, APageRemovedOrReplacedDuringTheRunIsNeitherBroughtBackNorOverwritten) {
+    const QString many = FDir.filePath(QStringLiteral("many"));
+    constexpr int Pages = 1500;
+    WritePages(many, Pages);
+    QRandomGenerator random(20250101);
+    std::set<int> removed, replaced;
+    const SiteRun run = ProtectWhile(
+        [&] { return protect({many}); },
+        [&] {
+            const int i = int(random.bounded(Pages));
+            if (removed.count(i) || replaced.count(i))
+                return;
+            const QString page = PageName(many, i);
+            if (i % 2 == 0) {
+                ASSERT_EQ(::unlink(Bytes(page).constData()), 0);
+                removed.insert(i);
+                return;
+            }
+            WriteFileBytes(many + QStringLiteral("/new"), "<p>mine</p>\n");
+            ASSERT_EQ(::rename(Bytes(many + QStringLiteral("/new")).constData(), Bytes(page).constData()), 0);
+            replaced.insert(i);
+        });
+    ASSERT_FALSE(removed.empty() || replaced.empty());
+    for (int i : removed)
+        EXPECT_FALSE(QFileInfo::exists(PageName(many, i))) << i << " came back";
+    for (int i : replaced)
+        EXPECT_EQ(ReadFileBytes(PageName(many, i)), "<p>mine</p>\n") << i;
+    EXPECT_EQ(run.lines.filter(QStringLiteral(": It changed while it was being protected")).size() +
+                  run.lines.filter(QStringLiteral(": It was removed while it was being protected")).size() +
+                  run.lines.filter(QStringLiteral(": No such file or directory")).size(),
+              run.lines.size() - 1)
+        << run.lines.join('\n').toStdString();
+}
+
+// Two names of one file are one page: protected once through the first, the second named the new
+// file as well, and the report says so.
+TEST_F(SiteProtectTest, TwoNamesOfOneFileAreOnePageProtectedOnce) {
+    const QString tree = FDir.filePath(QStringLiteral("a8"));
+    WriteFileBytes(tree + QStringLiteral("/p.html"), LinkPage(8));
+    for (const char* other : {"q.html", "sub/r.html"}) {
+        QDir().mkpath(tree + QStringLiteral("/sub"));
+        ASSERT_EQ(::link(Bytes(tree + QStringLiteral("/p.html")).constData(), Bytes(tree + '/' + other).constData()),
+                  0);
+    }
+    const SiteRun run = protect({tree});
+    EXPECT_EQ(run.lines, (QStringList{tree + "/q.html: It is another name of " + tree +
+                                          "/p.html and now names its protected file as well",
+                                      tree + "/sub/r.html: It is another name of " + tree +
+                                          "/p.html and now names its protected file as well",
+                                      "1 links in 1 files protected"}));
+    EXPECT_EQ(run.status, 0);
+    struct stat p = {}, q = {}, r = {};
+    ASSERT_EQ(::stat(Bytes(tree + "/p.html").constData(), &p), 0);
+    ASSERT_EQ(::stat(Bytes(tree + "/q.html").constData(), &q), 0);
+    ASSERT_EQ(::stat(Bytes(tree + "/sub/r.html").constData(), &r), 0);
+    EXPECT_TRUE(p.st_ino == q.st_ino && p.st_ino == r.st_ino && p.st_nlink == 3) << "still one file";
+    EXPECT_EQ(DecoderTags(ReadFileBytes(tree + "/q.html")), QStringList{"zandrel"});
+    EXPECT_EQ(TreeSnapshot(tree).size(), 4u) << "no file left over";
+}
+
+TEST_F(SiteProtectTest, APageKeepsItsExtendedAttributes) {
+    const QByteArray page = Bytes(site("index.html"));
+    if (::setxattr(page.constData(), "user.origin", "cms", 3, 0) != 0)
+        GTEST_SKIP() << "the temporary folder's file system takes no user attributes: " << std::strerror(errno);
+    ASSERT_EQ(::setxattr(page.constData(), "user.empty", "", 0, 0), 0);
+    protectSite();
+    char value[16] = {};
+    EXPECT_EQ(::getxattr(page.constData(), "user.origin", value, sizeof value), 3);
+    EXPECT_STREQ(value, "cms");
+    EXPECT_EQ(::getxattr(page.constData(), "user.empty", value, sizeof value), 0);
+    EXPECT_NE(DecoderTags(ReadFileBytes(site("index.html"))), QStringList()) << "protected";
+}
+
+// The temporary file of a page, as a killed run leaves it, is removed by the next run, which says
+// so; a file of another name is no business of the run's.
+TEST_F(SiteProtectTest, TheTemporaryFileOfAPageThatAnEarlierRunLeftIsRemovedAndReported) {
+    const QStringList ours{".index.html.zandrel-Ab3dE9", "old/.legacy.htm.zandrel-000000"};
+    const QStringList others{".index.html.zandrel-Ab3d", ".notes.txt.zandrel-Ab3dE9", ".index.html.Ab3dE9",
+                             "index.html.zandrel-Ab3dE9"};
+    for (const QString& name : ours + others)
+        WriteFileBytes(site(name), "copy");
+    TSiteProtectOptions dry;
+    dry.dryRun = true;
+    const SiteRun look = protect({site()}, dry);
+    EXPECT_TRUE(look.lines.contains(site(ours[0]) + ": a temporary file that an earlier run left, would be removed"));
+    EXPECT_TRUE(QFileInfo::exists(site(ours[0])));
+    const SiteRun run = protectSite();
+    for (const QString& name : ours) {
+        EXPECT_TRUE(run.lines.contains(site(name) + ": a temporary file that an earlier run left, removed"))
+            << run.lines.join('\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(site(name))) << name.toStdString();
+    }
+    for (const QString& name : others)
+        EXPECT_TRUE(QFileInfo::exists(site(name))) << name.toStdString();
+    EXPECT_EQ(run.lines.last(), QStringLiteral("8 links in 4 files protected"));
 }
 
 TEST_F(SiteProtectTest, ShowsProgressOnlyWhenStandardErrorIsATerminal) {
