@@ -1,15 +1,21 @@
 // Reading and replacing one page file: no link followed, no pipe waited on, no write where the
-// file's own permission forbids it, and no replacement of a file that changed after it was read.
+// file's own permission forbids it, and no replacement of a file that changed after it was read or
+// while its new file was being written; that new file is its owner's alone until it is in place.
 #include "site/PageFile.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <QDir>
 
 #include <functional>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +75,58 @@ TEST_F(PageFileTest, AFileThatChangedAfterItWasReadIsNotReplaced) {
     ASSERT_EQ(ReadPageFile(page(), bytes, read), QString());
     EXPECT_EQ(ReplacePageFile(page(), "<p>new</p>\n", read), QString());
     EXPECT_EQ(ReadFileBytes(page()), "<p>new</p>\n");
+}
+
+// The names of the folder's hidden files.
+QStringList Hidden(const QTemporaryDir& dir) {
+    return QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(QRegularExpression(QStringLiteral("^\\.")));
+}
+
+TEST_F(PageFileTest, APageRemovedOrReplacedWhileItsNewFileIsWrittenStaysSo) {
+    const std::vector<std::tuple<const char*, std::function<void()>, const char*>> changes = {
+        {"removed", [&] { ASSERT_EQ(::unlink(name("page.html").constData()), 0); },
+         "It was removed while it was being protected"},
+        {"replaced",
+         [&] {
+             WriteFileBytes(FDir.filePath("new.html"), "<p>theirs</p>\n");
+             ASSERT_EQ(::rename(name("new.html").constData(), name("page.html").constData()), 0);
+         },
+         "It changed while it was being protected"},
+    };
+    for (const auto& [what, change, reason] : changes) {
+        SCOPED_TRACE(what);
+        WriteFileBytes(page(), "<p>old</p>\n");
+        ASSERT_EQ(::chmod(name("page.html").constData(), 0664), 0);
+        QByteArray bytes;
+        struct stat read = {};
+        ASSERT_EQ(ReadPageFile(page(), bytes, read), QString());
+        QByteArray pageName;
+        const TSiteFolderPtr folder = OpenFolderOfFile(name("page.html"), pageName);
+        {
+            TPageReplacement replacement;
+            ASSERT_EQ(replacement.prepare(folder, pageName, "<p>new</p>\n", read), QString());
+            const QStringList temporary = Hidden(FDir);
+            ASSERT_EQ(temporary.size(), 1);
+            EXPECT_TRUE(IsTemporaryPageName(QFile::encodeName(temporary[0]))) << temporary[0].toStdString();
+            struct stat st = {};
+            ASSERT_EQ(::stat(name(temporary[0].toUtf8().constData()).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << "the owner's alone until it is in place";
+            change();
+            EXPECT_EQ(replacement.commit(), QLatin1String(reason));
+        }
+        EXPECT_EQ(Hidden(FDir), QStringList());
+        EXPECT_EQ(QFileInfo::exists(page()), std::string(what) == "replaced");
+    }
+    WriteFileBytes(page(), "<p>old</p>\n");
+    ASSERT_EQ(::chmod(name("page.html").constData(), 0664), 0);
+    QByteArray bytes;
+    struct stat read = {};
+    ASSERT_EQ(ReadPageFile(page(), bytes, read), QString());
+    EXPECT_EQ(ReplacePageFile(page(), "<p>new</p>\n", read), QString());
+    struct stat st = {};
+    ASSERT_EQ(::stat(name("page.html").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u) << "the page's mode once in place";
+    EXPECT_EQ(Hidden(FDir), QStringList());
 }
 
 } // namespace
