@@ -12,9 +12,9 @@ constexpr std::size_t SyncPages = 64;
 } // namespace
 
 qint64 PageMemory(qint64 size) {
-    // The bytes read, gumbo's tree and the protected bytes, measured on pages of 5 KB to 20 MB,
-    // with room to spare; and what any page takes.
-    return 12 * std::max<qint64>(size, 0) + 256 * 1024;
+    // The bytes read, gumbo's tree and the protected bytes: the peak of a run on one page of 5 MB
+    // or 20 MB, dense with markup and links, grew by 19 times its size; and what any page takes.
+    return 20 * std::max<qint64>(size, 0) + 256 * 1024;
 }
 
 TSiteWorkers::TSiteWorkers(std::vector<TSitePageWork>& works, TSiteWorkerCalls calls, int threads, qint64 budget)
