@@ -341,18 +341,21 @@ SiteRun ProtectWhile(const std::function<SiteRun()>& protect, const std::functio
 // out of the tree: the pages are read and replaced through the folders that the walk opened.
 TEST_F(SiteProtectTest, AFolderSwappedForALinkOutOfTheTreeDuringTheRunLeadsNoWriteThere) {
     const QString out = FDir.filePath(QStringLiteral("swout"));
-    WriteFileBytes(out + QStringLiteral("/page.html"), LinkPage(1));
+    WritePages(out, 40);
     const auto outside = TreeSnapshot(FDir.filePath(QStringLiteral("swout")));
     const QString tree = FDir.filePath(QStringLiteral("sw"));
     const QByteArray sub = Bytes(tree + QStringLiteral("/z_sub")), real = sub + ".real";
     for (int round = 0; round < 4; ++round) {
         WritePages(tree + QStringLiteral("/a_first"), 400);
-        WriteFileBytes(tree + QStringLiteral("/z_sub/page.html"), LinkPage(2));
+        WritePages(tree + QStringLiteral("/z_sub"), 40);
+        // From when the walk is over and the first page written, as a deploy script might do it.
         ProtectWhile([&] { return protect({tree}); },
                      [&] {
+                         if (ReadFileBytes(PageName(tree + QStringLiteral("/a_first"), 0)) == LinkPage(0))
+                             return;
                          ASSERT_EQ(::rename(sub.constData(), real.constData()), 0);
                          ASSERT_EQ(::symlink(Bytes(out).constData(), sub.constData()), 0);
-                         QThread::usleep(200);
+                         QThread::usleep(5000);
                          ASSERT_EQ(::unlink(sub.constData()), 0);
                          ASSERT_EQ(::rename(real.constData(), sub.constData()), 0);
                      });
