@@ -4,6 +4,8 @@
 #include "cli/CommandMessages.h"
 #include "i18n/Translation.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const TKnownOption FormOption =
@@ -17,12 +19,46 @@ const TKnownOption AllAddressesOption{QStringLiteral("--all-addresses"), QString
 const TKnownOption FallbackOption{QStringLiteral("--fallback"), QStringLiteral("TEXT"),
                                   QStringLiteral("what visitors without JavaScript see in place of a coded address")};
 
+const TKnownOption DecoderUrlOption{
+    QStringLiteral("--decoder-url"), QStringLiteral("URL"),
+    QStringLiteral("where the site serves the decoders from (\"https://example.org/js/\" or \"/js/\"); the added "
+                   "script tags load them from there")};
+
 const TCommandTable ProtectTable{
     QStringLiteral("protect"),
-    QStringLiteral("[--form script|element] [--dry-run] [--key N] [--all-addresses] [--fallback TEXT] PATH..."),
+    QStringLiteral("[--form script|element] [--dry-run] [--key N] [--all-addresses] [--fallback TEXT] [--decoder-url "
+                   "URL] PATH..."),
     QStringLiteral("Rewrites the mail links of the HTML files (*.html, *.htm, *.xhtml) at or below each PATH in place, "
                    "writes the decoders they need and adds their script tags."),
-    {FormOption, DryRunOption, KeyOption, AllAddressesOption, FallbackOption}};
+    {FormOption, DryRunOption, KeyOption, AllAddressesOption, FallbackOption, DecoderUrlOption}};
+
+bool IsUrlCharacter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           QStringLiteral("-._~:/@!$&()*+,;=%").contains(c);
+}
+
+// The decoders' address as the script tags take it, ending in "/"; throws TUsageError for one that
+// is neither an absolute http(s) URL nor a path from the site's root, or that could break out of
+// the tag's attribute.
+QString DecoderUrlValue(const TCommandArguments& parsed) {
+    const std::optional<QString> given = parsed.value(DecoderUrlOption.name);
+    if (!given)
+        return {};
+    const QString& url = *given;
+    for (QChar c : url)
+        if (!IsUrlCharacter(c))
+            throw TUsageError{Translate(QStringLiteral("The decoders' address \"%1\" holds the character \"%2\", "
+                                                       "which it may not hold"))
+                                  .arg(url, c)};
+    // A "%" only before two hex digits.
+    static const QRegularExpression shape(QStringLiteral("^(?:https?://[A-Za-z0-9.-]+(?::[0-9]+)?(?:/.*)?|/(?!/).*)$"));
+    static const QRegularExpression strayPercent(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
+    if (!shape.match(url).hasMatch() || strayPercent.match(url).hasMatch())
+        throw TUsageError{Translate(QStringLiteral("The decoders' address \"%1\" is neither an absolute http or "
+                                                   "https URL nor a path from the site's root (\"/js/\")"))
+                              .arg(url)};
+    return url.endsWith(QLatin1Char('/')) ? url : url + QLatin1Char('/');
+}
 
 } // namespace
 
@@ -38,6 +74,7 @@ TProtectRequest ParseProtectArguments(const QStringList& arguments) {
     request.options.key = LinkKeyValue(parsed, KeyOption);
     request.options.allAddresses = parsed.has(AllAddressesOption.name);
     request.options.fallback = parsed.value(FallbackOption.name).value_or(QString());
+    request.options.decoderUrl = DecoderUrlValue(parsed);
     request.paths = parsed.operands();
     if (request.paths.isEmpty())
         throw TUsageError{Translate(QStringLiteral("No file or folder to protect is given"))};

@@ -1,5 +1,7 @@
 #include "html/PageScripts.h"
 
+#include "html/ScriptedReading.h"
+
 namespace {
 
 QString FileName(const QString& path) {
@@ -125,4 +127,40 @@ qsizetype OutsideNoscript(const TParsedHtml& page, qsizetype at) {
         return false;
     });
     return result;
+}
+
+qsizetype OutsideTemplates(const TParsedHtml& page, qsizetype at) {
+    qsizetype result = at;
+    VisitNodes(page.Document(), [&](const GumboNode* node) {
+        if (!IsHtmlElement(node, GUMBO_TAG_TEMPLATE) || node->v.element.original_tag.length == 0)
+            return true;
+        const GumboElement& element = node->v.element;
+        const qsizetype start = page.Offset(element.original_tag.data);
+        const qsizetype end = HasOwnEndTag(element) ? page.Offset(element.original_end_tag.data) : page.Bytes().size();
+        if (start < at && at <= end) {
+            result = std::min(result, start);
+            return false;
+        }
+        return true;
+    });
+    return result;
+}
+
+bool IsHeadEndTag(const TParsedHtml& page, qsizetype at) {
+    const GumboNode* head = HtmlChild(page.Root(), GUMBO_TAG_HEAD);
+    return head && IsEndTagOf(head->v.element.original_end_tag, "head") &&
+           page.Offset(head->v.element.original_end_tag.data) == at;
+}
+
+QString BaseHref(const TParsedHtml& page) {
+    QString href;
+    VisitNodes(page.Document(), [&](const GumboNode* node) {
+        if (!href.isEmpty())
+            return false;
+        if (IsHtmlElement(node, GUMBO_TAG_BASE) && !HasHtmlAncestor(node, GUMBO_TAG_TEMPLATE))
+            if (const GumboAttribute* attribute = gumbo_get_attribute(&node->v.element.attributes, "href"))
+                href = QString::fromUtf8(attribute->value).trimmed();
+        return true;
+    });
+    return href;
 }

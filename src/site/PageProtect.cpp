@@ -2,27 +2,25 @@
 
 #include "html/HtmlTree.h"
 #include "html/MailLinks.h"
+#include "html/PageCharset.h"
 #include "html/PageEdits.h"
 #include "html/PageScripts.h"
+#include "html/ScriptedReading.h"
+#include "html/TreeShape.h"
 #include "i18n/Translation.h"
 #include "ini/TextCodec.h"
 #include "main/Coder.h"
 #include "site/AddressFinder.h"
 #include "site/AddressTexts.h"
+#include "site/ReadableAddresses.h"
 
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
+#include <set>
 
 namespace {
-
-// A byte order mark of UTF-16 (or UTF-32), or a NUL among the first bytes, which no
-// ASCII-compatible page holds.
-bool IsUtf16(const QByteArray& page) {
-    if (page.startsWith("\xFF\xFE") || page.startsWith("\xFE\xFF"))
-        return true;
-    return page.left(1024).contains('\0');
-}
 
 // The address where a script writes it into a double-quoted href.
 QString AttributeText(const QString& text) {
@@ -32,8 +30,22 @@ QString AttributeText(const QString& text) {
     return result;
 }
 
+// A path relative to the page, or the decoders' address that the user gave (checked to hold no
+// quote or markup) with the decoder's name.
 QByteArray ScriptSource(const QString& path) {
-    return AttributeText(QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))).toLatin1();
+    return AttributeText(QString::fromLatin1(QUrl::toPercentEncoding(path, "/:@!$&()*+,;=~%"))).toLatin1();
+}
+
+// An address with a scheme, or one from the host on ("//cdn.example.net/").
+bool IsAbsoluteUrl(const QString& address) {
+    return address.startsWith(QLatin1String("//")) || !QUrl(address).isRelative();
+}
+
+// The decoder's tag loads the decoder from where it is meant to, whatever the page's base element.
+bool LoadsFromItsPlace(const QString& source, const QString& baseHref) {
+    if (baseHref.isEmpty() || IsAbsoluteUrl(source))
+        return true;
+    return source.startsWith(QLatin1Char('/')) && !IsAbsoluteUrl(baseHref);
 }
 
 std::function<int()> KeyDrawer(const TPageProtectOptions& options) {
@@ -57,15 +69,20 @@ class TPageProtector {
 public:
     TPageProtector(const QByteArray& page, const TPageProtectOptions& options, TPageProtection& result,
                    TPassNotes& notes)
-        : FPage(page), FOptions(options), FResult(result), FNotes(notes),
-          FParsed(page), FCoding{options.fallback.isEmpty() ? DefaultAddressTextFallback() : options.fallback,
-                                 KeyDrawer(options), IsValidUtf8(page)} {}
+        : FPage(page), FOptions(options), FResult(result), FNotes(notes), FParsed(page),
+          FScripted(FParsed), FCoding{options.fallback.isEmpty() ? DefaultAddressTextFallback() : options.fallback,
+                                      KeyDrawer(options), IsValidUtf8(page)} {}
 
     void Run();
 
 private:
     std::vector<const GumboNode*> MailLinks() const;
+    // The page as a browser reads it that runs scripts.
+    const TParsedHtml& Scripted() const { return FScripted.Parsed() ? *FScripted.Parsed() : FParsed; }
+    // Both readings of the page, the second only when it differs.
+    std::vector<const TParsedHtml*> Readings() const;
     void ProtectLink(const GumboNode* link);
+    QString PlaceReason(const GumboNode* link) const;
     QString LeftReason(const GumboElement& link) const;
     bool HoldsLinkAddress(const GumboAttribute& attribute, const QString& shown) const;
     QByteArray KeptAttributes(const GumboElement& link, const QString& shown);
@@ -77,37 +94,64 @@ private:
     void CodeTextsOutsideMailLinks();
     void NoteForeignMailLinks();
     void AddScriptTags();
+    qsizetype TagPlace(const QByteArray& tags);
+    qsizetype OutsideInertElements(qsizetype at) const;
+    bool KeepsTheTree(const QByteArray& tags, qsizetype at);
     void Note(unsigned line, const QString& text) { FNotes.dropped.push_back({line, text}); }
     void NoteLeft(unsigned line, const QString& reason) {
         FNotes.left.push_back({line, Translate(QStringLiteral("a mail link was left as it was: %1")).arg(reason)});
         FResult.linkLeft = true;
     }
-    qsizetype Offset(const char* at) const { return FParsed.Offset(at); }
+    // Nodes of either reading point into its own bytes, at the same offsets.
+    qsizetype Offset(const char* at) const {
+        const TParsedHtml* scripted = FScripted.Parsed();
+        const char* bytes = scripted ? scripted->Bytes().constData() : nullptr;
+        return bytes && at >= bytes && at <= bytes + scripted->Bytes().size() ? scripted->Offset(at)
+                                                                              : FParsed.Offset(at);
+    }
 
     const QByteArray& FPage;
     const TPageProtectOptions& FOptions;
     TPageProtection& FResult;
     TPassNotes& FNotes;
     const TParsedHtml FParsed;
+    const TScriptedReading FScripted;
     const TAddressTextCoding FCoding;
     TPageEdits FEdits;
     bool FNeedsDecodeJs = false;
     bool FNeedsZandrelJs = false;
+    QByteArray FShape; // the page's tree, written out once asked for
 };
 
+std::vector<const TParsedHtml*> TPageProtector::Readings() const {
+    if (FScripted.Parsed())
+        return {&FParsed, FScripted.Parsed()};
+    return {&FParsed};
+}
+
+// The mail links of both readings, those of the reading without scripts first, each once.
 std::vector<const GumboNode*> TPageProtector::MailLinks() const {
     std::vector<const GumboNode*> links;
-    VisitNodes(FParsed.Document(), [&links](const GumboNode* node) {
-        if (!IsMailLink(node))
-            return true;
-        links.push_back(node);
-        return false;
-    });
+    std::set<qsizetype> seen;
+    for (const TParsedHtml* reading : Readings())
+        VisitNodes(reading->Document(), [&](const GumboNode* node) {
+            if (!IsMailLink(node))
+                return true;
+            if (seen.insert(Offset(node->v.element.original_tag.data)).second)
+                links.push_back(node);
+            return false;
+        });
     return links;
 }
 
 void TPageProtector::Run() {
     const std::vector<const GumboNode*> links = MailLinks();
+    if (const QString charset = DeclaredForeignCharset(FParsed); !charset.isEmpty()) {
+        FResult.failure =
+            Translate(QStringLiteral("the page is in %1, which is not ASCII-compatible and cannot be protected"))
+                .arg(charset);
+        return;
+    }
     if (!links.empty() && FOptions.xhtml && FOptions.form == TLinkForm::Script) {
         FResult.failure = Translate(QStringLiteral("the script form cannot work in XHTML: use --form element"));
         return;
@@ -118,7 +162,7 @@ void TPageProtector::Run() {
     if (FOptions.allAddresses)
         CodeTextsOutsideMailLinks();
     AddScriptTags();
-    if (FEdits.IsEmpty())
+    if (FEdits.IsEmpty() || !FResult.failure.isEmpty())
         return;
     FResult.bytes = FEdits.Apply(FPage);
     FResult.changed = FResult.bytes != FPage;
@@ -135,9 +179,20 @@ QString TPageProtector::LeftReason(const GumboElement& link) const {
     return ContentFaultText(CheckLinkContent(QString::fromLatin1(FPage.mid(begin, end - begin))).fault);
 }
 
+// Why the link cannot work where it stands once protected; empty when it can.
+QString TPageProtector::PlaceReason(const GumboNode* link) const {
+    if (FScripted.InNoscript(Offset(link->v.element.original_tag.data)) || HasHtmlAncestor(link, GUMBO_TAG_NOSCRIPT))
+        return Translate(QStringLiteral("it is inside noscript, which only visitors without JavaScript see"));
+    if (FOptions.form == TLinkForm::Script && HasHtmlAncestor(link, GUMBO_TAG_TEMPLATE))
+        return Translate(QStringLiteral("it is inside a template, where the script form does not run"));
+    return {};
+}
+
 void TPageProtector::ProtectLink(const GumboNode* node) {
     const GumboElement& link = node->v.element;
-    QString reason = LeftReason(link);
+    QString reason = PlaceReason(node);
+    if (reason.isEmpty())
+        reason = LeftReason(link);
     if (reason.isEmpty()) {
         const QString target = *MailTarget(link);
         const QString shown = MailClientAddress(target);
@@ -251,32 +306,40 @@ void TPageProtector::DropAttribute(const GumboAttribute& attribute, TPageEdits& 
 }
 
 void TPageProtector::NoteForeignMailLinks() {
-    VisitNodes(FParsed.Document(), [this](const GumboNode* node) {
-        if (!IsForeignMailLink(node))
-            return true;
-        NoteLeft(node->v.element.start_pos.line, Translate(QStringLiteral("it is a link of SVG")));
-        return false;
-    });
+    std::set<qsizetype> seen;
+    for (const TParsedHtml* reading : Readings())
+        VisitNodes(reading->Document(), [&](const GumboNode* node) {
+            if (!IsForeignMailLink(node))
+                return true;
+            if (seen.insert(Offset(node->v.element.original_tag.data)).second)
+                NoteLeft(node->v.element.start_pos.line, node->v.element.tag_namespace == GUMBO_NAMESPACE_MATHML
+                                                             ? Translate(QStringLiteral("it is a link of MathML"))
+                                                             : Translate(QStringLiteral("it is a link of SVG")));
+            return false;
+        });
 }
 
 void TPageProtector::CodeTextsOutsideMailLinks() {
     int coded = 0;
-    VisitNodes(FParsed.Document(), [&](const GumboNode* node) {
-        if (IsElementNode(node))
-            return node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && !HoldsRawText(node) && !IsMailLink(node);
-        if (node->type == GUMBO_NODE_TEXT && node->v.text.original_text.length > 0) {
-            const GumboStringPiece& text = node->v.text.original_text;
-            coded += CodeAddressTexts(FPage, Offset(text.data), Offset(EndOf(text)), FCoding, FEdits);
-        }
-        return false;
-    });
+    for (const TParsedHtml* reading : Readings())
+        VisitNodes(reading->Document(), [&](const GumboNode* node) {
+            if (IsElementNode(node))
+                return node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && !HoldsRawText(node) &&
+                       !IsMailLink(node);
+            if (node->type == GUMBO_NODE_TEXT && node->v.text.original_text.length > 0) {
+                const GumboStringPiece& text = node->v.text.original_text;
+                coded += CodeAddressTexts(FPage, Offset(text.data), Offset(EndOf(text)), FCoding, FEdits);
+            }
+            return false;
+        });
     FNeedsZandrelJs = FNeedsZandrelJs || coded > 0;
     FResult.addressTextsCoded += coded;
 }
 
+// The decoders that a browser loads are those of the reading that runs scripts.
 void TPageProtector::AddScriptTags() {
-    const bool hasDecodeJs = LoadsScript(FParsed, FOptions.decodeJsSource);
-    const bool hasZandrelJs = LoadsScript(FParsed, FOptions.zandrelJsSource);
+    const bool hasDecodeJs = LoadsScript(Scripted(), FOptions.decodeJsSource);
+    const bool hasZandrelJs = LoadsScript(Scripted(), FOptions.zandrelJsSource);
     FResult.usesDecodeJs = FNeedsDecodeJs || hasDecodeJs;
     FResult.usesZandrelJs = FNeedsZandrelJs || hasZandrelJs;
     QByteArray tags;
@@ -286,11 +349,64 @@ void TPageProtector::AddScriptTags() {
         tags += "<script src=\"" + ScriptSource(FOptions.zandrelJsSource) + "\" defer=\"defer\"></script>";
     if (tags.isEmpty() || FEdits.IsEmpty())
         return;
-    qsizetype at = HeadInsertionPoint(FParsed);
-    if (at < 0 || at > FEdits.FirstBegin())
-        at = FEdits.FirstBegin();
-    at = OutsideNoscript(FParsed, at);
-    FEdits.Add(at, at, tags);
+    if (!LoadsFromItsPlace(FNeedsDecodeJs ? FOptions.decodeJsSource : FOptions.zandrelJsSource, BaseHref(Scripted()))) {
+        FResult.failure = Translate(QStringLiteral("its base element would load the decoders from elsewhere: "
+                                                   "give their address with --decoder-url URL"));
+        return;
+    }
+    const qsizetype at = TagPlace(tags);
+    if (at < 0)
+        FResult.failure = Translate(QStringLiteral("it has no place for the decoder's script tag that leaves the "
+                                                   "rest of the page as it was"));
+    else
+        FEdits.Add(at, at, tags);
+}
+
+// The first of the places for the tags that lies before the first edit (the script form's
+// fragments call the decoder as the page loads) and outside content that is not run, and where
+// the tags leave the rest of the page's tree as it was: in the head, else before the first edit.
+qsizetype TPageProtector::TagPlace(const QByteArray& tags) {
+    const qsizetype first = FEdits.FirstBegin();
+    for (qsizetype at : {HeadInsertionPoint(Scripted()), HeadInsertionPoint(FParsed), first}) {
+        if (at < 0)
+            continue;
+        at = OutsideInertElements(std::min(at, first));
+        if (IsHeadEndTag(FParsed, at) || KeepsTheTree(tags, at))
+            return at;
+    }
+    return -1;
+}
+
+qsizetype TPageProtector::OutsideInertElements(qsizetype at) const {
+    for (qsizetype before = -1; before != at;) {
+        before = at;
+        for (const TParsedHtml* reading : Readings())
+            at = OutsideTemplates(*reading, OutsideNoscript(*reading, at));
+    }
+    return at;
+}
+
+// The page with the tags at that place parses to the same tree but for them, and each of them is a
+// script that runs.
+bool TPageProtector::KeepsTheTree(const QByteArray& tags, qsizetype at) {
+    const QByteArray probe = FPage.left(at) + tags + FPage.mid(at);
+    const TParsedHtml parsed(probe);
+    const qsizetype end = at + tags.size();
+    int running = 0;
+    VisitNodes(parsed.Document(), [&](const GumboNode* node) {
+        if (IsHtmlElement(node, GUMBO_TAG_SCRIPT) && node->v.element.original_tag.length > 0) {
+            const qsizetype start = parsed.Offset(node->v.element.original_tag.data);
+            if (start >= at && start < end && !HasHtmlAncestor(node, GUMBO_TAG_TEMPLATE) &&
+                !HasHtmlAncestor(node, GUMBO_TAG_NOSCRIPT))
+                ++running;
+        }
+        return true;
+    });
+    if (running != tags.count("<script"))
+        return false;
+    if (FShape.isEmpty())
+        FShape = TreeShape(FParsed);
+    return TreeShape(parsed, at, end) == FShape;
 }
 
 // Another pass where one left a link and protected another: in the script form, a rewritten link
@@ -317,13 +433,29 @@ QStringList NoteLines(std::vector<TLineNote> notes) {
     return lines;
 }
 
+// Where a harvester still reads an address in the page, apart from the links left with a note: the
+// readings of the page may have missed it.
+void NoteReadableAddresses(TPageProtection& result, bool allAddresses) {
+    const std::vector<unsigned> lines = ReadableAddressLines(result.bytes, allAddresses);
+    if (lines.empty())
+        return;
+    QStringList numbers;
+    for (unsigned line : lines)
+        numbers += QString::number(line);
+    result.notes +=
+        (lines.size() == 1 ? Translate(QStringLiteral("a mail address stays readable in the page, on line %1"))
+                           : Translate(QStringLiteral("mail addresses stay readable in the page, on lines %1")))
+            .arg(numbers.join(QLatin1String(", ")));
+    result.linkLeft = true;
+}
+
 } // namespace
 
 TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& options) {
-    if (IsUtf16(page)) {
+    if (const QString charset = WideCharset(page); !charset.isEmpty()) {
         TPageProtection result;
         result.bytes = page;
-        result.failure = Translate(QStringLiteral("the page is in UTF-16, which cannot be protected"));
+        result.failure = Translate(QStringLiteral("the page is in %1, which cannot be protected")).arg(charset);
         return result;
     }
     std::vector<TLineNote> notes;
@@ -352,5 +484,7 @@ TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& o
     notes.insert(notes.end(), passNotes.dropped.begin(), passNotes.dropped.end());
     notes.insert(notes.end(), passNotes.left.begin(), passNotes.left.end());
     result.notes = NoteLines(std::move(notes));
+    if (result.failure.isEmpty())
+        NoteReadableAddresses(result, options.allAddresses);
     return result;
 }

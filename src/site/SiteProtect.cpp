@@ -136,8 +136,9 @@ private:
         options.allAddresses = FOptions.allAddresses;
         options.fallback = FOptions.fallback;
         options.xhtml = entry.xhtml;
-        options.decodeJsSource = entry.decoderPrefix + DecodeJsDecoder().name;
-        options.zandrelJsSource = entry.decoderPrefix + ZandrelJsDecoder().name;
+        const QString prefix = FOptions.decoderUrl.isEmpty() ? entry.decoderPrefix : FOptions.decoderUrl;
+        options.decodeJsSource = prefix + DecodeJsDecoder().name;
+        options.zandrelJsSource = prefix + ZandrelJsDecoder().name;
         options.drawKey = FDrawKey;
         return options;
     }

@@ -14,6 +14,10 @@ struct TSiteProtectOptions {
     std::optional<int> key; // every coded address with this key; else one drawn per address
     bool allAddresses = false;
     QString fallback; // empty: DefaultAddressTextFallback()
+    // Where the site serves the decoders from, ending in "/" (an absolute http(s) URL or a path
+    // from the site's root); the added script tags load them from there. Empty: from the tree's
+    // folder, by a path relative to each page.
+    QString decoderUrl;
 };
 
 // Protects the HTML files (*.html, *.htm, *.xhtml) at or below each path, writes the decoders

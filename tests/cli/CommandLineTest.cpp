@@ -75,6 +75,13 @@ TEST_F(CommandLineTest, EveryRefusalExitsTwoWithAMessageThatSaysWhatIsWrongAndPr
         {{"protect", "--form", "xml", "."}, "takes one of script, element, not \"xml\""},
         {{"protect", "--dry-run=yes", "."}, "The option \"--dry-run\" takes no value"},
         {{"protect", "--all-addresses", ""}, "A path is empty"},
+        {{"protect", "--decoder-url", "https://ex.org/js/\"><script>", "."}, "holds the character \"\"\""},
+        {{"protect", "--decoder-url", "/js/a b/", "."}, "holds the character \" \""},
+        {{"protect", "--decoder-url", "js/", "."}, "is neither an absolute http or https URL nor a path"},
+        {{"protect", "--decoder-url", "//cdn.ex.org/js/", "."}, "is neither an absolute http or https URL nor a path"},
+        {{"protect", "--decoder-url", "javascript:alert(1)/", "."}, "is neither an absolute http or https URL"},
+        {{"protect", "--decoder-url", "https:///js/", "."}, "is neither an absolute http or https URL"},
+        {{"protect", "--decoder-url", "/js/%zz/", "."}, "is neither an absolute http or https URL"},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.arguments.join(' ').toStdString());
@@ -355,6 +362,12 @@ TEST(ProtectArguments, OptionsReachTheSiteAsGiven) {
     EXPECT_EQ(all.options.key, 128);
     EXPECT_TRUE(all.options.allAddresses);
     EXPECT_EQ(all.options.fallback, "ask us");
+    EXPECT_EQ(all.options.decoderUrl, QString());
+
+    for (const auto& [given, taken] : {std::pair{"https://example.org/js", "https://example.org/js/"},
+                                       std::pair{"http://ex.org:8080/", "http://ex.org:8080/"},
+                                       std::pair{"/static/js%20files/", "/static/js%20files/"}})
+        EXPECT_EQ(ParseProtectArguments({"--decoder-url", given, "a"}).options.decoderUrl, taken);
 }
 
 TEST(StartsWindow, OnlyWithoutArgumentsOrWithQtsOwnOptions) {

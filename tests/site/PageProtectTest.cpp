@@ -1,6 +1,8 @@
 // Protecting one page's mail links: the exact bytes of the splice for pages of every kind, the
 // links left alone and why, the refusals, a second run, and the results in real browsers.
 #include "site/PageProtect.h"
+#include "PageTree.h"
+#include "SiteFixture.h"
 #include "main/Coder.h"
 #include "main/ScriptTexts.h"
 #include "site/AddressTexts.h"
@@ -56,7 +58,11 @@ struct Case {
     QStringList notes = {};
     bool linkLeft = false;
     bool harvestable = false; // an address stays in the page on purpose (a comment, a link left)
+    bool sameTree = true;     // the parser's tree but for the links and the tags stays as it was
 };
+
+const char* const LeftInNoscript = "a mail link was left as it was: it is inside noscript, which only visitors "
+                                   "without JavaScript see";
 
 std::vector<Case> Cases() {
     const TPageProtectOptions script = Options(TLinkForm::Script);
@@ -111,8 +117,8 @@ std::vector<Case> Cases() {
          Options(),
          0,
          0,
-         {},
-         false,
+         {"mail addresses stay readable in the page, on lines 2, 3"},
+         true,
          true},
         {"OtherLinksStay", Page("", "<a href=\"/contact\">us</a><a href=\"https://ex.org/mailto:x\">x</a>"),
          Page("", "<a href=\"/contact\">us</a><a href=\"https://ex.org/mailto:x\">x</a>")},
@@ -147,9 +153,17 @@ std::vector<Case> Cases() {
          Page(DecodeTag, "<script language=\"JavaScript\" type=\"text/javascript\">\rDecode('M\xFC\x80ller \\\\ ','" +
                              Coded("jo@ex.org") + "');\r</script>"),
          script, 1},
+        // The parser reads three links side by side, the browser one fragment in the other.
         {"NestedLinksOnceTheInnerIsRewritten",
          "<a href=mailto:jo@ex.org><a href=mailto:al@ex.org><a href=mailto:ed@ex.org>b</a></a></a>",
-         DecodeTag + Script(Script(Script("b", "ed@ex.org"), "al@ex.org"), "jo@ex.org"), script, 3},
+         DecodeTag + Script(Script(Script("b", "ed@ex.org"), "al@ex.org"), "jo@ex.org"),
+         script,
+         3,
+         0,
+         {},
+         false,
+         false,
+         false},
         {"NoHeadInTheSource", "<p>Hi <a href=mailto:jo@ex.org>x</a>",
          "" + ZandrelTag + "<p>Hi " + Element("", "jo@ex.org") + "x</a>", Options(), 1},
         {"LinkFirstInThePage", "<a href=mailto:jo@ex.org>x</a>", ZandrelTag + Element("", "jo@ex.org") + "x</a>",
@@ -169,8 +183,8 @@ std::vector<Case> Cases() {
          all,
          0,
          2,
-         {},
-         false,
+         {"mail addresses stay readable in the page, on lines 2, 3"},
+         true,
          true},
         {"MailLinkInSvgIsLeftWithANote",
          Page("", "<svg><a href='mailto:jo@ex.org'><text>x</text></a></svg>"),
@@ -181,8 +195,77 @@ std::vector<Case> Cases() {
          {"line 3: a mail link was left as it was: it is a link of SVG"},
          true,
          true},
-        {"TagsNeverInsideNoscript", "<noscript><a href=\"mailto:jo@ex.org\">x</a></noscript>",
-         ZandrelTag + "<noscript>" + Element("", "jo@ex.org") + "x</a></noscript>", Options(), 1},
+        {"LinkInsideNoscriptIsLeft",
+         Page("", "<p><noscript><a href=\"mailto:jo@ex.org\">x</a></noscript></p>"),
+         Page("", "<p><noscript><a href=\"mailto:jo@ex.org\">x</a></noscript></p>"),
+         Options(),
+         0,
+         0,
+         {QStringLiteral("line 3: ") + LeftInNoscript},
+         true,
+         true},
+        {"LinkInsideNoscriptIsLeftInTheScriptForm",
+         Page("", "<p><noscript><a href=\"mailto:jo@ex.org\">x</a></noscript></p>"),
+         Page("", "<p><noscript><a href=\"mailto:jo@ex.org\">x</a></noscript></p>"),
+         script,
+         0,
+         0,
+         {QStringLiteral("line 3: ") + LeftInNoscript},
+         true,
+         true},
+        // The parser puts this noscript element into the head, empty, and the link into the body; a
+        // browser that runs scripts reads the link as the noscript element's text.
+        {"TagsNeverInsideNoscript",
+         "<noscript><a href=\"mailto:jo@ex.org\">x</a></noscript><a href=mailto:al@ex.org>y</a>",
+         "<noscript><a href=\"mailto:jo@ex.org\">x</a></noscript>" + ZandrelTag + Element("", "al@ex.org") + "y</a>",
+         Options(),
+         1,
+         0,
+         {QStringLiteral("line 1: ") + LeftInNoscript},
+         true,
+         true},
+        {"LinkThatOnlyABrowserWithScriptsReads",
+         "<!doctype html><noscript><iframe></noscript>X<a href=\"mailto:t@example.org\">mail</a>",
+         "<!doctype html>" + ZandrelTag + "<noscript><iframe></noscript>X" + Element("", "t@example.org") + "mail</a>",
+         Options(),
+         1,
+         0,
+         {},
+         false,
+         false,
+         false}, // the parser reads the link as the iframe's text
+        {"LinkThatOnlyABrowserWithScriptsReadsInTheScriptForm",
+         "<!doctype html><noscript><iframe></noscript>X<a href=\"mailto:t@example.org\">mail</a>",
+         "<!doctype html>" + DecodeTag + "<noscript><iframe></noscript>X" + Script("mail", "t@example.org"),
+         script,
+         1,
+         0,
+         {},
+         false,
+         false,
+         false},
+        {"ScriptFormLeavesALinkInATemplate",
+         Page("", "<template><p><a href=\"mailto:jo@ex.org\">x</a></template><a href=\"mailto:al@ex.org\">y</a>"),
+         Page(DecodeTag, "<template><p><a href=\"mailto:jo@ex.org\">x</a></template>" + Script("y", "al@ex.org")),
+         script,
+         1,
+         0,
+         {"line 3: a mail link was left as it was: it is inside a template, where the script form does not run"},
+         true,
+         true},
+        {"ElementFormTagNeverInsideATemplate", "<template><a href=\"mailto:jo@ex.org\">x</a></template>",
+         ZandrelTag + "<template>" + Element("", "jo@ex.org") + "x</a></template>", Options(), 1},
+        {"TagLeavesACommentAfterTheBody", "<html><body></body> <!-- Hi --></html><a href=\"mailto:jo@ex.org\">x</a>",
+         "<html><body></body> <!-- Hi --></html>" + ZandrelTag + Element("", "jo@ex.org") + "x</a>", Options(), 1},
+        {"MailLinkInMathMlIsLeftWithANote",
+         Page("", "<math><a href='mailto:jo@ex.org'>x</a></math>"),
+         Page("", "<math><a href='mailto:jo@ex.org'>x</a></math>"),
+         Options(),
+         0,
+         0,
+         {"line 3: a mail link was left as it was: it is a link of MathML"},
+         true,
+         true},
         {"TextThatTheParserMovesOutOfATable", "<table>jo@ex.org<tr><td>x</td></tr></table>",
          ZandrelTag + "<table>" + Span("jo@ex.org") + "<tr><td>x</td></tr></table>", all, 0, 1},
         {"Windows1252AddressText",
@@ -223,8 +306,8 @@ std::vector<Case> Cases() {
          all,
          0,
          1,
-         {},
-         false,
+         {"a mail address stays readable in the page, on line 1"},
+         true,
          true},
         {"Utf8ByteOrderMarkAndNonLatinAddress",
          "\xEF\xBB\xBF<p><a href=\"mailto:j\xC3\xB6@ex.org\">\xD0\xB8@\xD0\xBF.\xD1\x80\xD1\x84</a>",
@@ -261,6 +344,13 @@ TEST_P(ProtectPageCase, SplicesOnlyTheLinksAndTheTagsAndAgainChangesNothing) {
     EXPECT_EQ(again.usesZandrelJs, result.usesZandrelJs);
 }
 
+TEST_P(ProtectPageCase, LeavesTheTreeOutsideTheLinksAndTheTagsAsItWas) {
+    const Case& c = GetParam();
+    if (!c.sameTree)
+        GTEST_SKIP() << "the links themselves change the tree";
+    EXPECT_EQ(TreeOutsideLinks(ProtectPage(c.page, c.options).bytes), TreeOutsideLinks(c.page));
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, ProtectPageCase, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
@@ -278,11 +368,33 @@ TEST(ProtectPage, TellsWhichDecodersThePageLoads) {
     EXPECT_FALSE(none.usesZandrelJs);
 }
 
-TEST(ProtectPage, RefusesUtf16AndTheScriptFormInXhtml) {
+TEST(ProtectPage, SitePagesKeepTheirTreeOutsideTheLinksAndTheTags) {
+    for (TLinkForm form : {TLinkForm::Element, TLinkForm::Script})
+        for (const SitePage& page : HandledSitePages()) {
+            SCOPED_TRACE(page.name.toStdString());
+            TPageProtectOptions options = Options(form);
+            options.xhtml = page.xhtml;
+            options.allAddresses = true;
+            EXPECT_EQ(TreeOutsideLinks(ProtectPage(page.bytes, options).bytes), TreeOutsideLinks(page.bytes));
+        }
+}
+
+// The same text in UTF-16 or UTF-32, little or big endian.
+QByteArray Wide(const QByteArray& text, int unit, bool bigEndian) {
+    QByteArray wide;
+    for (char c : text) {
+        QByteArray code(unit, '\0');
+        code[bigEndian ? unit - 1 : 0] = c;
+        wide += code;
+    }
+    return wide;
+}
+
+TEST(ProtectPage, RefusesPagesThatAreNotReadOneAsciiCharacterPerByte) {
     const QByteArray link = "<html><head></head><body><a href=\"mailto:jo@ex.org\">x</a></body></html>";
-    QByteArray utf16 = "\xFF\xFE";
-    for (char c : link)
-        utf16 += QByteArray(1, c) + '\0';
+    const QByteArray utf16 = "\xFF\xFE" + Wide(link, 2, false);
+    const QByteArray japanese = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                "charset=ISO-2022-JP\"></head><body><a href=\"mailto:\x1B$B$^\x1B(B@ex.jp\">x</a>";
     TPageProtectOptions xhtml = Options(TLinkForm::Script);
     xhtml.xhtml = true;
     const struct {
@@ -293,6 +405,14 @@ TEST(ProtectPage, RefusesUtf16AndTheScriptFormInXhtml) {
     } refusals[] = {
         {"UTF-16 with BOM", utf16, Options(), "the page is in UTF-16, which cannot be protected"},
         {"UTF-16 without BOM", utf16.mid(2), Options(), "the page is in UTF-16, which cannot be protected"},
+        {"UTF-16BE without BOM", Wide(link, 2, true), Options(), "the page is in UTF-16, which cannot be protected"},
+        {"UTF-32 with BOM", QByteArray("\xFF\xFE\0\0", 4) + Wide(link, 4, false), Options(),
+         "the page is in UTF-32, which cannot be protected"},
+        {"UTF-32BE without BOM", Wide(link, 4, true), Options(), "the page is in UTF-32, which cannot be protected"},
+        {"ISO-2022-JP by http-equiv", japanese, Options(),
+         "the page is in ISO-2022-JP, which is not ASCII-compatible and cannot be protected"},
+        {"UTF-7 by meta charset", "<meta charset=' utf-7 '><a href=\"mailto:jo@ex.org\">x</a>", Options(),
+         "the page is in UTF-7, which is not ASCII-compatible and cannot be protected"},
         {"script form in XHTML", link, xhtml, "the script form cannot work in XHTML: use --form element"},
     };
     for (const auto& r : refusals) {
@@ -303,6 +423,78 @@ TEST(ProtectPage, RefusesUtf16AndTheScriptFormInXhtml) {
         EXPECT_FALSE(result.changed);
     }
     EXPECT_EQ(ProtectPage("<p>no links</p>", xhtml).failure, QString());
+    // A stray NUL is a byte of an ASCII-compatible page, and the first declaration counts.
+    const char stray[] = "<p>a\0b</p><a href=mailto:jo@ex.org>x</a>";
+    for (const QByteArray& page :
+         {QByteArray(stray, sizeof stray - 1),
+          QByteArray("<meta charset=utf-8><meta charset=utf-7><a href=mailto:jo@ex.org>x</a>")}) {
+        const TPageProtection protectedPage = ProtectPage(page, Options());
+        EXPECT_EQ(protectedPage.failure, QString());
+        EXPECT_EQ(protectedPage.linksProtected, 1);
+    }
+}
+
+TEST(ProtectPage, BaseElementNeedsTheDecodersAddress) {
+    const QByteArray page =
+        Page("<base href=\"https://cdn.example.net/assets/\">", "<a href=\"mailto:jo@ex.org\">x</a>");
+    const TPageProtection relative = ProtectPage(page, Options());
+    EXPECT_EQ(relative.failure, "its base element would load the decoders from elsewhere: give their address with "
+                                "--decoder-url URL");
+    EXPECT_EQ(relative.bytes, page);
+    struct {
+        const char* source;
+        QByteArray tag;
+    } const addresses[] = {
+        {"https://example.org/js/zandrel.js", "<script src=\"https://example.org/js/zandrel.js\" defer=\"defer\">"},
+        {"/js/zandrel.js", ""}, // the base's host would serve it
+    };
+    for (const auto& address : addresses) {
+        TPageProtectOptions options = Options();
+        options.zandrelJsSource = QString::fromLatin1(address.source);
+        const TPageProtection result = ProtectPage(page, options);
+        EXPECT_EQ(result.failure.isEmpty(), !address.tag.isEmpty()) << address.source;
+        EXPECT_EQ(result.changed, !address.tag.isEmpty()) << address.source;
+        if (!address.tag.isEmpty()) {
+            EXPECT_TRUE(result.bytes.contains(address.tag)) << result.bytes.constData();
+        }
+    }
+    TPageProtectOptions rooted = Options();
+    rooted.zandrelJsSource = QStringLiteral("/js/zandrel.js");
+    EXPECT_EQ(ProtectPage(Page("<base href=\"/en/\">", "<a href=\"mailto:jo@ex.org\">x</a>"), rooted).failure,
+              QString());
+}
+
+TEST(ProtectPage, TellsOfEveryAddressThatAHarvesterStillReads) {
+    TPageProtectOptions xhtml = Options();
+    xhtml.xhtml = true;
+    xhtml.allAddresses = true;
+    const struct {
+        const char* name;
+        QByteArray page;
+        TPageProtectOptions options;
+        QStringList notes;
+    } cases[] = {
+        {"a mail link the parser drops",
+         "<frameset>\n<a href=\"mailto:jo@ex.org\">x</a></frameset>",
+         Options(),
+         {"a mail address stays readable in the page, on line 2"}},
+        {"an area and a form",
+         "<map><area href=\"MAILTO:jo%40ex.org\"></map>\n<form action='mailto:al&#64;ex.org'>",
+         Options(),
+         {"mail addresses stay readable in the page, on lines 1, 2"}},
+        {"an address in CDATA, which XHTML shows",
+         "<p><![CDATA[jo@ex.org]]></p>",
+         xhtml,
+         {"a mail address stays readable in the page, on line 1"}},
+        {"a text address without --all-addresses", "<p>jo@ex.org</p>", Options(), {}},
+        {"mailto without an address", "<a href=\"https://ex.org/mailto:x\">x</a>", Options(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TPageProtection result = ProtectPage(c.page, c.options);
+        EXPECT_EQ(result.notes, c.notes);
+        EXPECT_EQ(result.linkLeft, !c.notes.isEmpty());
+    }
 }
 
 TEST(ProtectPage, DrawsAKeyForEachCodedAddress) {

@@ -130,13 +130,16 @@ TEST_F(SiteProtectTest, ProtectsEachPageAndReportsEachFileThatItLeftWithTheReaso
     EXPECT_EQ(run.status, 1);
     ASSERT_FALSE(run.lines.isEmpty());
     EXPECT_EQ(run.lines.last(), QStringLiteral("8 links in 4 files protected"));
-    EXPECT_EQ(ReportedFiles(run, site()), (QStringList{"index.html", "outside.html", "readonly.html", "utf16.html"}))
+    EXPECT_EQ(ReportedFiles(run, site()),
+              (QStringList{"index.html", "index.html", "outside.html", "readonly.html", "utf16.html"}))
         << run.lines.join('\n').toStdString();
     EXPECT_TRUE(run.lines.contains(site("outside.html: It is a symbolic link that leads out of the folder")));
     EXPECT_TRUE(run.lines.contains(site("readonly.html: You have no permission to write it")));
-    const QStringList title = run.lines.filter(site("index.html: "));
-    ASSERT_EQ(title.size(), 1);
-    EXPECT_TRUE(title[0].contains(QLatin1String("title"))) << "the dropped attribute is named";
+    const QStringList index = run.lines.filter(site("index.html: "));
+    ASSERT_EQ(index.size(), 2);
+    EXPECT_TRUE(index[0].contains(QLatin1String("title"))) << "the dropped attribute is named";
+    EXPECT_EQ(index[1], site("index.html: mail addresses stay readable in the page, on lines 11, 13"))
+        << "the mail link in a comment and the one in a script";
 
     for (const SitePage& page : LeftSitePages())
         EXPECT_EQ(ReadFileBytes(site(page.name)), page.bytes) << page.name.toStdString();
@@ -148,6 +151,18 @@ TEST_F(SiteProtectTest, ProtectsEachPageAndReportsEachFileThatItLeftWithTheReaso
 
     EXPECT_EQ(ReadFileBytes(site("zandrel.js")), ElementDecoderFileText().toLatin1());
     EXPECT_FALSE(QFileInfo::exists(site("decode.js"))) << "no page loads it";
+}
+
+TEST_F(SiteProtectTest, TheDecodersAddressGoesIntoEveryAddedTag) {
+    TSiteProtectOptions options;
+    options.decoderUrl = QStringLiteral("https://example.org/js/");
+    EXPECT_EQ(protect({site()}, options).status, 1) << "the left pages";
+    for (const char* name : {"index.html", "blog/2024/post.html"}) {
+        const QByteArray after = ReadFileBytes(site(name));
+        EXPECT_TRUE(after.contains("<script src=\"https://example.org/js/zandrel.js\" defer=\"defer\"></script>"))
+            << after.toStdString();
+        EXPECT_EQ(DecoderTags(after), QStringList()) << "no tag with a relative path";
+    }
 }
 
 // Each form with the decoders that every page must then load (a page with an address text coded

@@ -1,0 +1,88 @@
+#include "site/ReadableAddresses.h"
+
+#include "html/HtmlTree.h"
+#include "html/MailLinks.h"
+#include "html/ScriptedReading.h"
+#include "ini/TextCodec.h"
+#include "site/AddressFinder.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+using TRanges = std::vector<std::pair<qsizetype, qsizetype>>;
+
+// Where the mail links of the reading stand, from their start tag to their end tag.
+void AddMailLinks(const TParsedHtml& parsed, TRanges& links) {
+    VisitNodes(parsed.Document(), [&](const GumboNode* node) {
+        if (!IsMailLink(node) && !IsForeignMailLink(node))
+            return true;
+        const GumboElement& link = node->v.element;
+        const char* end = link.original_end_tag.length > 0 ? EndOf(link.original_end_tag) : EndOf(link.original_tag);
+        links.emplace_back(parsed.Offset(link.original_tag.data), parsed.Offset(end));
+        return false;
+    });
+}
+
+bool InRanges(const TRanges& ranges, qsizetype at) {
+    return std::any_of(ranges.begin(), ranges.end(), [at](const auto& r) { return r.first <= at && at < r.second; });
+}
+
+bool EndsTarget(char c) {
+    return c == '"' || c == '\'' || c == '<' || c == '>' || c == '`' || uchar(c) <= 0x20;
+}
+
+// The places of "mailto:" whose target holds an address, as written or with its references and
+// escapes decoded.
+std::vector<qsizetype> MailtoPlaces(const QByteArray& page) {
+    const QByteArray lower = page.toLower();
+    std::vector<qsizetype> places;
+    for (qsizetype at = lower.indexOf("mailto:"); at >= 0; at = lower.indexOf("mailto:", at + 7)) {
+        qsizetype end = at + 7;
+        while (end < page.size() && !EndsTarget(page.at(end)))
+            ++end;
+        const QByteArray target = page.mid(at + 7, end - at - 7);
+        const QString text = target.contains('&') ? ParsedBodyText(target) : QString::fromUtf8(target);
+        if (HoldsAddress(MailClientAddress(text)))
+            places.push_back(at);
+    }
+    return places;
+}
+
+// The places of the addresses written out, in bytes.
+std::vector<qsizetype> AddressPlaces(const QByteArray& page) {
+    const bool utf8 = IsValidUtf8(page);
+    const QString text = utf8 ? QString::fromUtf8(page) : QString::fromLatin1(page);
+    std::vector<qsizetype> places;
+    for (const TFoundAddress& found : FindAddresses(text))
+        places.push_back(utf8 ? text.left(found.start).toUtf8().size() : found.start);
+    return places;
+}
+
+} // namespace
+
+std::vector<unsigned> ReadableAddressLines(const QByteArray& page, bool allAddresses) {
+    if (!page.contains('@') && !page.contains("%40"))
+        return {};
+    std::vector<qsizetype> places = MailtoPlaces(page);
+    if (allAddresses) {
+        const std::vector<qsizetype> addresses = AddressPlaces(page);
+        places.insert(places.end(), addresses.begin(), addresses.end());
+    }
+    if (places.empty())
+        return {};
+    const TParsedHtml parsed(page);
+    const TScriptedReading scripted(parsed);
+    TRanges links;
+    AddMailLinks(parsed, links);
+    if (scripted.Parsed())
+        AddMailLinks(*scripted.Parsed(), links);
+    std::vector<unsigned> lines;
+    for (qsizetype at : places)
+        if (!InRanges(links, at))
+            lines.push_back(unsigned(page.left(at).count('\n') + 1));
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+}
