@@ -9,6 +9,7 @@
 #include "main/Coder.h"
 #include "site/AddressFinder.h"
 #include "site/AddressTexts.h"
+#include "site/PagePrefilter.h"
 
 #include <QUrl>
 
@@ -320,6 +321,9 @@ QStringList NoteLines(std::vector<TLineNote> notes) {
 } // namespace
 
 TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& options) {
+    if (options.prefilter)
+        if (std::optional<TPageProtection> unchanged = PrefilteredPage(page, options))
+            return *std::move(unchanged);
     if (IsUtf16(page)) {
         TPageProtection result;
         result.bytes = page;
