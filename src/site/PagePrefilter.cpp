@@ -4,9 +4,12 @@
 #include "html/PageScripts.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -62,12 +65,21 @@ public:
             if (std::any_of(FText.begin(), FText.end(),
                             [&](char c) { return std::strchr(reference.text, c) != nullptr; }))
                 FReferences.push_back(&reference);
-        FStarts[uchar('&')] = true;
-        if (!FText.isEmpty()) {
-            FStarts[uchar(FText[0])] = true;
-            if (FText[0] >= 'a' && FText[0] <= 'z')
-                FStarts[uchar(FText[0] - 'a' + 'A')] = true;
+        if (FText.isEmpty())
+            return;
+        // A place may start the text where its first byte may read as the first character and the
+        // next byte may go on with it: the second character, or an ampersand; after an ampersand,
+        // the "#" of a number or the first letter of a named reference that holds the character.
+        AddCased(FFirst, FText[0]);
+        FFirst.push_back('&');
+        if (FText.size() > 1) {
+            AddCased(FSecond, FText[1]);
+            FSecond.push_back('&');
         }
+        FAfterAmpersand.push_back('#');
+        for (const TNamedReference* reference : FReferences)
+            if (std::strchr(reference->text, FText[0]))
+                FAfterAmpersand.push_back(reference->name[0]);
     }
 
     // Where the first place that may read as the text ends, from `from` on; null when there is none.
@@ -100,10 +112,54 @@ public:
     const char* Begin() const { return FBegin; }
 
 private:
+    static void AddCased(QByteArray& bytes, char c) {
+        bytes.push_back(c);
+        if (c >= 'a' && c <= 'z')
+            bytes.push_back(char(c - 'a' + 'A'));
+    }
+
+    bool MayStart(const char* p) const {
+        if (!FFirst.contains(*p))
+            return false;
+        if (p + 1 == FEnd)
+            return true;
+        if (*p == '&' && FText[0] != '&')
+            return FAfterAmpersand.contains(p[1]);
+        return FSecond.isEmpty() || FSecond.contains(p[1]) || (*p == '&' && FAfterAmpersand.contains(p[1]));
+    }
+
+#ifdef __SSE2__
+    static __m128i Among(__m128i block, const QByteArray& bytes) {
+        __m128i found = _mm_setzero_si128();
+        for (char c : bytes)
+            found = _mm_or_si128(found, _mm_cmpeq_epi8(block, _mm_set1_epi8(c)));
+        return found;
+    }
+#endif
+
+    // The next place from p on that may start the text; null when there is none.
     const char* NextStart(const char* p) const {
-        while (p < FEnd && !FStarts[uchar(*p)])
-            ++p;
-        return p < FEnd ? p : nullptr;
+#ifdef __SSE2__
+        // Sixteen places at a time: those whose first byte may start the text and whose second
+        // may go on with it (the exact test follows).
+        while (FEnd - p >= 17) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+            __m128i may = Among(first, FFirst);
+            if (!FSecond.isEmpty())
+                may = _mm_and_si128(may, _mm_or_si128(Among(second, FSecond), Among(second, FAfterAmpersand)));
+            if (const int bits = _mm_movemask_epi8(may)) {
+                for (int lane = 0; lane < 16; ++lane)
+                    if ((bits >> lane & 1) && MayStart(p + lane))
+                        return p + lane;
+            }
+            p += 16;
+        }
+#endif
+        for (; p < FEnd; ++p)
+            if (MayStart(p))
+                return p;
+        return nullptr;
     }
 
     // The text from index `at` on read at p; returns where it ends.
@@ -194,7 +250,9 @@ private:
     const char* FEnd;
     QByteArray FText;
     std::vector<const TNamedReference*> FReferences; // those that read as a character of the text
-    std::array<bool, 256> FStarts{};                 // the bytes where the text may start
+    QByteArray FFirst;                               // the bytes where the text may start
+    QByteArray FSecond;                              // those that may follow them
+    QByteArray FAfterAmpersand;                      // those that may follow an ampersand there
 };
 
 // The same test as ProtectPage's: a byte order mark of UTF-16, or a NUL among the first bytes.

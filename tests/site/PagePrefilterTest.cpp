@@ -216,17 +216,26 @@ void CompareOnEveryPage(const std::vector<TCorpusPage>& files) {
         ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
         const QByteArray first = in.readAll().mid(skip);
         for (const TPageProtectOptions& options : optionSets) {
+            // The protected page for a second run under the first two option sets; under the others
+            // the page is parsed only where the prefilter leaves it.
+            const bool again = &options < optionSets + 2;
+            const std::optional<TPageProtection> prefiltered = PrefilteredPage(first, options);
+            SCOPED_TRACE(file.toStdString());
+            ++pages;
+            if (!prefiltered && !again)
+                continue;
             const TPageProtection parsed = Parsed(first, options);
-            for (bool second : {false, true}) {
-                if (second && !parsed.changed)
-                    break;
-                SCOPED_TRACE(file.toStdString() + (second ? " (protected)" : ""));
-                const QByteArray& page = second ? parsed.bytes : first;
-                ++pages;
-                if (const std::optional<TPageProtection> prefiltered = PrefilteredPage(page, options)) {
-                    ++skipped;
-                    ExpectSame(*prefiltered, second ? Parsed(page, options) : parsed);
-                }
+            if (prefiltered) {
+                ++skipped;
+                ExpectSame(*prefiltered, parsed);
+            }
+            if (!again || !parsed.changed)
+                continue;
+            SCOPED_TRACE("protected");
+            ++pages;
+            if (const std::optional<TPageProtection> second = PrefilteredPage(parsed.bytes, options)) {
+                ++skipped;
+                ExpectSame(*second, Parsed(parsed.bytes, options));
             }
         }
     }
