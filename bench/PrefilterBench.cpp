@@ -55,11 +55,12 @@ int main(int argc, char** argv) {
     double parsedBytes = 0;
     QElapsedTimer timer;
     timer.start();
-    const std::size_t parsed = std::min<std::size_t>(pages.size(), std::size_t(std::max(toParse, 1)));
+    const std::size_t parsed = std::min<std::size_t>(pages.size(), std::size_t(std::max(toParse, 0)));
     for (std::size_t i = 0; i < parsed; ++i) {
         const TParsedHtml tree(pages[i * pages.size() / parsed]);
         parsedBytes += double(pages[i * pages.size() / parsed].size());
     }
-    out << "parse " << parsedBytes / 1e6 / (double(timer.nsecsElapsed()) / 1e9) << ' ' << parsed << '\n';
+    out << "parse " << (parsed ? parsedBytes / 1e6 / (double(timer.nsecsElapsed()) / 1e9) : 0.0) << ' ' << parsed
+        << '\n';
     return 0;
 }
