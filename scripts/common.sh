@@ -20,6 +20,11 @@ TEST_PACKAGES=(
     desktop-file-utils appstream clang-format "${FUZZ_PACKAGES[@]}"
     time libbenchmark-dev
 )
+# What the benchmarks need beyond the build: bench/ links Google Benchmark and GLib (the key-file
+# reference); scripts/bench-protect compares with a Python script on lxml and builds a site from the
+# HTML pages of Python's documentation.
+BENCH_PACKAGES=(xvfb xauth x11-utils time libbenchmark-dev libglib2.0-dev python3 util-linux)
+BENCH_PROTECT_PACKAGES=(python3-lxml python3-doc)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -12,6 +12,7 @@
 #include "main/Coder.h"
 #include "site/AddressFinder.h"
 #include "site/AddressTexts.h"
+#include "site/PagePrefilter.h"
 #include "site/ReadableAddresses.h"
 
 #include <QUrl>
@@ -83,6 +84,7 @@ private:
     std::vector<const TParsedHtml*> Readings() const;
     void ProtectLink(const GumboNode* link);
     QString PlaceReason(const GumboNode* link) const;
+    void RefuseForeignCharset(const QString& charset);
     QString LeftReason(const GumboElement& link) const;
     bool HoldsLinkAddress(const GumboAttribute& attribute, const QString& shown) const;
     QByteArray KeptAttributes(const GumboElement& link, const QString& shown);
@@ -146,12 +148,11 @@ std::vector<const GumboNode*> TPageProtector::MailLinks() const {
 
 void TPageProtector::Run() {
     const std::vector<const GumboNode*> links = MailLinks();
-    if (const QString charset = DeclaredForeignCharset(FParsed); !charset.isEmpty()) {
-        FResult.failure =
-            Translate(QStringLiteral("the page is in %1, which is not ASCII-compatible and cannot be protected"))
-                .arg(charset);
-        return;
-    }
+    // A page in such a charset is refused only where there is something to protect: one without a
+    // mail link or an address to code is left as it is, without a word.
+    const QString foreignCharset = DeclaredForeignCharset(FParsed);
+    if (!foreignCharset.isEmpty() && !links.empty())
+        return RefuseForeignCharset(foreignCharset);
     if (!links.empty() && FOptions.xhtml && FOptions.form == TLinkForm::Script) {
         FResult.failure = Translate(QStringLiteral("the script form cannot work in XHTML: use --form element"));
         return;
@@ -161,11 +162,19 @@ void TPageProtector::Run() {
     NoteForeignMailLinks();
     if (FOptions.allAddresses)
         CodeTextsOutsideMailLinks();
+    if (!foreignCharset.isEmpty() && !FEdits.IsEmpty())
+        return RefuseForeignCharset(foreignCharset);
     AddScriptTags();
     if (FEdits.IsEmpty() || !FResult.failure.isEmpty())
         return;
     FResult.bytes = FEdits.Apply(FPage);
     FResult.changed = FResult.bytes != FPage;
+}
+
+void TPageProtector::RefuseForeignCharset(const QString& charset) {
+    FResult.failure =
+        Translate(QStringLiteral("the page is in %1, which is not ASCII-compatible and cannot be protected"))
+            .arg(charset);
 }
 
 QString TPageProtector::LeftReason(const GumboElement& link) const {
@@ -452,6 +461,9 @@ void NoteReadableAddresses(TPageProtection& result, bool allAddresses) {
 } // namespace
 
 TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& options) {
+    if (options.prefilter)
+        if (std::optional<TPageProtection> unchanged = PrefilteredPage(page, options))
+            return *std::move(unchanged);
     if (const QString charset = WideCharset(page); !charset.isEmpty()) {
         TPageProtection result;
         result.bytes = page;

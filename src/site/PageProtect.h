@@ -19,6 +19,9 @@ struct TPageProtectOptions {
     QString decodeJsSource = QStringLiteral("decode.js");
     QString zandrelJsSource = QStringLiteral("zandrel.js");
     std::function<int()> drawKey; // 128 to 255 for each coded address
+    // Pages that cannot need protecting are told from their bytes, without parsing them; false
+    // parses every page (to compare the two).
+    bool prefilter = true;
 };
 
 // What protecting one page gave.

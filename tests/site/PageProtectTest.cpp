@@ -423,6 +423,14 @@ TEST(ProtectPage, RefusesPagesThatAreNotReadOneAsciiCharacterPerByte) {
         EXPECT_FALSE(result.changed);
     }
     EXPECT_EQ(ProtectPage("<p>no links</p>", xhtml).failure, QString());
+    // Such a charset stops a page only where there is something to protect.
+    TPageProtectOptions allAddresses = Options();
+    allAddresses.allAddresses = true;
+    const QByteArray japaneseText = "<meta charset=ISO-2022-JP><p>Write to jo@ex.jp</p>";
+    EXPECT_EQ(ProtectPage("<meta charset=ISO-2022-JP><p>no links</p>", allAddresses).failure, QString());
+    EXPECT_EQ(ProtectPage(japaneseText, Options()).failure, QString());
+    EXPECT_EQ(ProtectPage(japaneseText, allAddresses).failure,
+              "the page is in ISO-2022-JP, which is not ASCII-compatible and cannot be protected");
     // A stray NUL is a byte of an ASCII-compatible page, and the first declaration counts.
     const char stray[] = "<p>a\0b</p><a href=mailto:jo@ex.org>x</a>";
     for (const QByteArray& page :
