@@ -181,6 +181,10 @@ QString TPageReplacement::commit() {
         return errno == ENOENT ? Removed() : SystemErrorText(errno);
     if (!SameFileState(now, FRead))
         return Changed();
+    // The page's mode goes on the new file just before it takes the page's name, so that a run
+    // killed in between leaves the page readable as before, and a leftover is 0600 until then.
+    if (::fchmod(FFd, FRead.st_mode & 07777) != 0)
+        return SystemErrorText(errno);
     // The exchange is one step: it never brings back a page removed after the look above, and what
     // it swaps out is looked at afterwards. A file system without it (some network and FUSE file
     // systems) gets a plain rename, which leaves the short time between the look and the rename.
@@ -199,11 +203,9 @@ QString TPageReplacement::commit() {
         return SystemErrorText(errno);
     }
     FPlaced = true;
-    const int modeSet = ::fchmod(FFd, FRead.st_mode & 07777);
-    const int error = errno;
     if (exchanged)
         ::unlinkat(folder, FTemporary.constData(), 0); // the page as it was
-    return modeSet == 0 ? QString() : SystemErrorText(error);
+    return QString();
 }
 
 QString SyncFileSystemOf(const TSiteFolder& folder) {

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -43,6 +44,11 @@ void BuildSite(const QString& site) {
     for (int f = 0; f < Folders; ++f)
         for (int p = 0; p < PagesPerFolder; ++p)
             WriteFileBytes(PagePath(site, f, p), PageBytes(f, p));
+}
+
+mode_t FileMode(const QString& path) {
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 // The hidden files below the folder, with their modes.
@@ -87,6 +93,8 @@ protected:
                 fresh += now == protectedBytes ? 1 : 0;
                 ASSERT_TRUE(now == protectedBytes || (!allNew && now == PageBytes(f, p)))
                     << PagePath(site, f, p).toStdString() << ": " << now.toStdString();
+                ASSERT_EQ(FileMode(PagePath(site, f, p)), FileMode(PagePath(reference(), f, p)))
+                    << PagePath(site, f, p).toStdString() << ": the page keeps its mode";
             }
         if (allNew) {
             EXPECT_EQ(fresh, Folders * PagesPerFolder);
@@ -142,10 +150,11 @@ TEST_F(ProtectStopTest, KilledItLeavesEachPageOldOrNewAndTheNextRunRemovesItsTem
         ::kill(pid_t(program.processId()), SIGKILL);
         ASSERT_TRUE(program.waitForFinished(ProgramHangMs));
         expectOldOrNew(site);
-        // A new file not yet in place; or, killed in the instant after the exchange, the page as it was.
+        // A new file not yet in place, the owner's alone; or, killed in the instants around the
+        // exchange, a file with the page's mode: the new one just before, the page as it was just after.
         for (const auto& [path, mode] : HiddenFiles(site)) {
             const QByteArray bytes = ReadFileBytes(path);
-            EXPECT_TRUE(mode == 0600u || (mode == 0644u && bytes.startsWith("<!DOCTYPE") && !bytes.contains("zandrel")))
+            EXPECT_TRUE(mode == 0600u || (mode == 0644u && bytes.startsWith("<!DOCTYPE")))
                 << path.toStdString() << " " << std::oct << mode;
         }
     }
