@@ -42,6 +42,26 @@ std::function<int()> KeyDrawer(const TPageProtectOptions& options) {
     return [] { return DrawKey(KeyGenerator()); };
 }
 
+// A script that the script form wrote for a link: it calls Decode.
+bool IsScriptFragment(const GumboNode* node) {
+    if (!IsHtmlElement(node, GUMBO_TAG_SCRIPT) || node->v.element.children.length == 0)
+        return false;
+    const GumboNode* text = ChildNode(node->v.element.children, 0);
+    return text->type == GUMBO_NODE_TEXT && QByteArray(text->v.text.text).trimmed().startsWith("Decode(");
+}
+
+// Whether the link's content holds a link that the script form has protected. Such a link began
+// inside this one, which the browser closed there (a link never holds another); protecting this
+// one as well would put the inner link's script into its own, escaped once more with each level.
+bool HoldsScriptFragment(const GumboNode* link) {
+    bool found = false;
+    VisitNodes(link, [&found](const GumboNode* node) {
+        found = found || IsScriptFragment(node);
+        return !found;
+    });
+    return found;
+}
+
 struct TLineNote {
     unsigned line;
     QString text;
@@ -66,7 +86,7 @@ public:
 private:
     std::vector<const GumboNode*> MailLinks() const;
     void ProtectLink(const GumboNode* link);
-    QString LeftReason(const GumboElement& link) const;
+    QString LeftReason(const GumboNode* node) const;
     bool HoldsLinkAddress(const GumboAttribute& attribute, const QString& shown) const;
     QByteArray KeptAttributes(const GumboElement& link, const QString& shown);
     int CodeContent(const GumboNode* link, const QString& shown, TPageEdits& edits);
@@ -124,9 +144,12 @@ void TPageProtector::Run() {
     FResult.changed = FResult.bytes != FPage;
 }
 
-QString TPageProtector::LeftReason(const GumboElement& link) const {
+QString TPageProtector::LeftReason(const GumboNode* node) const {
+    const GumboElement& link = node->v.element;
     if (!HasOwnEndTag(link))
         return Translate(QStringLiteral("it has no end tag of its own"));
+    if (FOptions.form == TLinkForm::Script && HoldsScriptFragment(node))
+        return Translate(QStringLiteral("it holds another mail link, and the script form cannot nest links"));
     const GumboAttribute* href = gumbo_get_attribute(&link.attributes, "href");
     if (!IsValidUtf8(QByteArrayView(href->original_value.data, qsizetype(href->original_value.length))))
         return Translate(QStringLiteral("its address is written in a charset other than UTF-8"));
@@ -137,7 +160,7 @@ QString TPageProtector::LeftReason(const GumboElement& link) const {
 
 void TPageProtector::ProtectLink(const GumboNode* node) {
     const GumboElement& link = node->v.element;
-    QString reason = LeftReason(link);
+    QString reason = LeftReason(node);
     if (reason.isEmpty()) {
         const QString target = *MailTarget(link);
         const QString shown = MailClientAddress(target);
@@ -293,11 +316,11 @@ void TPageProtector::AddScriptTags() {
     FEdits.Add(at, at, tags);
 }
 
-// Another pass where one left a link and protected another: in the script form, a rewritten link
-// no longer closes a link before it that had no end tag of its own. Each further pass protects at
-// least one more link, so there are at most as many as links. And one more where a page read one
-// character per byte came out as UTF-8 (its only stray bytes were in the addresses coded): the next
-// run reads it as UTF-8, so that reading's addresses are coded now.
+// One more pass where a page read one character per byte came out as UTF-8 (its only stray bytes
+// were in the addresses coded): the next run reads it as UTF-8, so that reading's addresses are
+// coded now. (A link that another closed, its end tag after that one's, gains its end tag when the
+// script form rewrites the other; it is left all the same, see HoldsScriptFragment, so that a next
+// pass or run would protect no more.)
 TPageProtection ProtectPass(const QByteArray& page, const TPageProtectOptions& options, TPassNotes& notes) {
     TPageProtection result;
     result.bytes = page;
@@ -305,6 +328,15 @@ TPageProtection ProtectPass(const QByteArray& page, const TPageProtectOptions& o
     if (!result.failure.isEmpty())
         result.bytes = page;
     return result;
+}
+
+void AddPass(TPageProtection& result, const TPageProtection& next) {
+    result.bytes = next.bytes;
+    result.linksProtected += next.linksProtected;
+    result.addressTextsCoded += next.addressTextsCoded;
+    result.usesDecodeJs = result.usesDecodeJs || next.usesDecodeJs;
+    result.usesZandrelJs = result.usesZandrelJs || next.usesZandrelJs;
+    result.linkLeft = next.linkLeft;
 }
 
 // Each pass's dropped attributes, and the links that the last pass left, in the order of the page.
@@ -329,25 +361,14 @@ TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& o
     std::vector<TLineNote> notes;
     TPassNotes passNotes;
     TPageProtection result = ProtectPass(page, options, passNotes);
-    bool readAsUtf8 = IsValidUtf8(page);
-    for (int protectedNow = result.linksProtected;;) {
-        const bool turnedUtf8 = !readAsUtf8 && IsValidUtf8(result.bytes);
-        if (!turnedUtf8 && !(result.linkLeft && protectedNow > 0))
-            break;
-        readAsUtf8 = readAsUtf8 || turnedUtf8;
+    if (!IsValidUtf8(page) && IsValidUtf8(result.bytes)) {
         TPassNotes nextNotes;
         const TPageProtection next = ProtectPass(result.bytes, options, nextNotes);
-        if (!next.changed || !next.failure.isEmpty())
-            break;
-        notes.insert(notes.end(), passNotes.dropped.begin(), passNotes.dropped.end());
-        passNotes = nextNotes;
-        result.bytes = next.bytes;
-        result.linksProtected += next.linksProtected;
-        result.addressTextsCoded += next.addressTextsCoded;
-        result.usesDecodeJs = result.usesDecodeJs || next.usesDecodeJs;
-        result.usesZandrelJs = result.usesZandrelJs || next.usesZandrelJs;
-        result.linkLeft = next.linkLeft;
-        protectedNow = next.linksProtected;
+        if (next.changed && next.failure.isEmpty()) {
+            notes.insert(notes.end(), passNotes.dropped.begin(), passNotes.dropped.end());
+            passNotes = nextNotes;
+            AddPass(result, next);
+        }
     }
     notes.insert(notes.end(), passNotes.dropped.begin(), passNotes.dropped.end());
     notes.insert(notes.end(), passNotes.left.begin(), passNotes.left.end());
