@@ -2,6 +2,7 @@
 
 #include "html/HtmlTree.h"
 #include "html/MailLinks.h"
+#include "html/MarkupDepth.h"
 #include "html/PageEdits.h"
 #include "html/PageScripts.h"
 #include "i18n/Translation.h"
@@ -349,15 +350,27 @@ QStringList NoteLines(std::vector<TLineNote> notes) {
     return lines;
 }
 
-} // namespace
+// Why the page is not parsed at all, or nothing.
+QString Refusal(const QByteArray& page, const TPageProtectOptions& options) {
+    if (IsUtf16(page))
+        return Translate(QStringLiteral("the page is in UTF-16, which cannot be protected"));
+    if (page.size() > options.maxPageBytes)
+        return Translate(QStringLiteral("the page is larger than %1 MB (see --max-page-size)"))
+            .arg(options.maxPageBytes / (1024 * 1024));
+    if (MarkupDepth(page, options.maxDepth) > options.maxDepth)
+        return Translate(QStringLiteral("the page's markup nests deeper than %1 levels (see --max-depth)"))
+            .arg(options.maxDepth);
+    return {};
+}
 
-TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& options) {
-    if (IsUtf16(page)) {
-        TPageProtection result;
-        result.bytes = page;
-        result.failure = Translate(QStringLiteral("the page is in UTF-16, which cannot be protected"));
-        return result;
-    }
+TPageProtection Unchanged(const QByteArray& page, const QString& failure) {
+    TPageProtection result;
+    result.bytes = page;
+    result.failure = failure;
+    return result;
+}
+
+TPageProtection ProtectParsedPage(const QByteArray& page, const TPageProtectOptions& options) {
     std::vector<TLineNote> notes;
     TPassNotes passNotes;
     TPageProtection result = ProtectPass(page, options, passNotes);
@@ -374,4 +387,16 @@ TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& o
     notes.insert(notes.end(), passNotes.left.begin(), passNotes.left.end());
     result.notes = NoteLines(std::move(notes));
     return result;
+}
+
+} // namespace
+
+TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& options) {
+    if (const QString refusal = Refusal(page, options); !refusal.isEmpty())
+        return Unchanged(page, refusal);
+    try {
+        return ProtectParsedPage(page, options);
+    } catch (const TParseTooLarge& error) {
+        return Unchanged(page, error.message());
+    }
 }

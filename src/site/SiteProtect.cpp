@@ -88,6 +88,8 @@ private:
         options.decodeJsSource = entry.decoderPrefix + DecodeJsDecoder().name;
         options.zandrelJsSource = entry.decoderPrefix + ZandrelJsDecoder().name;
         options.drawKey = FDrawKey;
+        options.maxPageBytes = qint64(FOptions.maxPageMegabytes) * 1024 * 1024;
+        options.maxDepth = FOptions.maxDepth;
         return options;
     }
 

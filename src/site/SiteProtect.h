@@ -14,6 +14,8 @@ struct TSiteProtectOptions {
     std::optional<int> key; // every coded address with this key; else one drawn per address
     bool allAddresses = false;
     QString fallback; // empty: DefaultAddressTextFallback()
+    int maxPageMegabytes = kDefaultMaxPageMegabytes;
+    int maxDepth = kDefaultMaxDepth;
 };
 
 // Protects the HTML files (*.html, *.htm, *.xhtml) at or below each path, writes the decoders
