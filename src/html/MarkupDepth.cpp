@@ -283,10 +283,10 @@ bool OpenElements::InForeignContent() const {
 }
 
 // The start of an element that closes an open one of this name where no boundary of this kind
-// lies above it.
+// lies above it (a list item is such a boundary itself).
 void OpenElements::CloseBefore(const QByteArray& name, unsigned kind) {
     const int open = TopmostNamed(name);
-    if (open >= 0 && open > Topmost(kind))
+    if (open >= 0 && open >= Topmost(kind))
         PopTo(open);
 }
 
