@@ -18,6 +18,19 @@ const TKnownOption AllAddressesOption{QStringLiteral("--all-addresses"), QString
                                       QStringLiteral("also codes the addresses in the pages' text outside links")};
 const TKnownOption FallbackOption{QStringLiteral("--fallback"), QStringLiteral("TEXT"),
                                   QStringLiteral("what visitors without JavaScript see in place of a coded address")};
+const TKnownOption MaxPageSizeOption{
+    QStringLiteral("--max-page-size"), QStringLiteral("MB"),
+    QStringLiteral("leaves a larger page as it was, %1 MB without it").arg(kDefaultMaxPageMegabytes)};
+const TKnownOption MaxDepthOption{
+    QStringLiteral("--max-depth"), QStringLiteral("N"),
+    QStringLiteral("leaves a page whose markup nests deeper as it was, %1 without it").arg(kDefaultMaxDepth)};
+constexpr int kMaxPageSizeLimit = 2047; // MB
+constexpr int kMaxDepthLimit = 1000000;
+
+int NumberValue(const TCommandArguments& arguments, const TKnownOption& option, int max, int fallback) {
+    const std::optional<QString> value = arguments.value(option.name);
+    return value ? NumberOption(option.name, *value, 1, max) : fallback;
+}
 
 const TKnownOption DecoderUrlOption{
     QStringLiteral("--decoder-url"), QStringLiteral("URL"),
@@ -26,11 +39,12 @@ const TKnownOption DecoderUrlOption{
 
 const TCommandTable ProtectTable{
     QStringLiteral("protect"),
-    QStringLiteral("[--form script|element] [--dry-run] [--key N] [--all-addresses] [--fallback TEXT] [--decoder-url "
-                   "URL] PATH..."),
+    QStringLiteral("[--form script|element] [--dry-run] [--key N] [--all-addresses] [--fallback TEXT] "
+                   "[--decoder-url URL] [--max-page-size MB] [--max-depth N] PATH..."),
     QStringLiteral("Rewrites the mail links of the HTML files (*.html, *.htm, *.xhtml) at or below each PATH in place, "
                    "writes the decoders they need and adds their script tags."),
-    {FormOption, DryRunOption, KeyOption, AllAddressesOption, FallbackOption, DecoderUrlOption}};
+    {FormOption, DryRunOption, KeyOption, AllAddressesOption, FallbackOption, DecoderUrlOption, MaxPageSizeOption,
+     MaxDepthOption}};
 
 bool IsUrlCharacter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
@@ -75,6 +89,9 @@ TProtectRequest ParseProtectArguments(const QStringList& arguments) {
     request.options.allAddresses = parsed.has(AllAddressesOption.name);
     request.options.fallback = parsed.value(FallbackOption.name).value_or(QString());
     request.options.decoderUrl = DecoderUrlValue(parsed);
+    request.options.maxPageMegabytes =
+        NumberValue(parsed, MaxPageSizeOption, kMaxPageSizeLimit, kDefaultMaxPageMegabytes);
+    request.options.maxDepth = NumberValue(parsed, MaxDepthOption, kMaxDepthLimit, kDefaultMaxDepth);
     request.paths = parsed.operands();
     if (request.paths.isEmpty())
         throw TUsageError{Translate(QStringLiteral("No file or folder to protect is given"))};

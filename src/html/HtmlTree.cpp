@@ -27,14 +27,14 @@ QByteArray TagName(const GumboStringPiece& tag) {
 }
 
 TParsedHtml::TParsedHtml(const QByteArray& bytes, GumboTag fragmentContext)
-    : FBytes(bytes), FOptions(kGumboDefaultOptions) {
-    FOptions.fragment_context = fragmentContext;
+    : FBytes(bytes), FMemory(PageParseMemory(bytes.size())) {
+    GumboOptions options = kGumboDefaultOptions;
+    options.fragment_context = fragmentContext;
+    // The parse errors are of no use here, and each keeps a copy of the open elements' tags: with
+    // deep markup, memory that grows with the square of the depth.
+    options.max_errors = 0;
     const qsizetype skipped = ByteOrderMarkSize(bytes);
-    FOutput = gumbo_parse_with_options(&FOptions, bytes.constData() + skipped, size_t(bytes.size() - skipped));
-}
-
-TParsedHtml::~TParsedHtml() {
-    gumbo_destroy_output(&FOptions, FOutput);
+    FOutput = FMemory.Parse(options, bytes.constData() + skipped, size_t(bytes.size() - skipped));
 }
 
 const GumboNode* ChildNode(const GumboVector& children, unsigned index) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "html/ParseMemory.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,11 +10,11 @@
 #include <functional>
 
 // A page (or a piece of one) parsed by gumbo. Its nodes point into the bytes, which must outlive
-// it; a UTF-8 byte order mark at the start is skipped.
+// it; a UTF-8 byte order mark at the start is skipped. The parse takes at most
+// PageParseMemory(bytes.size()), or throws TParseTooLarge.
 class TParsedHtml {
 public:
     explicit TParsedHtml(const QByteArray& bytes, GumboTag fragmentContext = GUMBO_TAG_LAST);
-    ~TParsedHtml();
     TParsedHtml(const TParsedHtml&) = delete;
     TParsedHtml& operator=(const TParsedHtml&) = delete;
 
@@ -25,7 +27,7 @@ public:
 
 private:
     const QByteArray& FBytes;
-    GumboOptions FOptions;
+    TParseMemory FMemory;
     GumboOutput* FOutput;
 };
 

@@ -7,6 +7,7 @@
 #include <gumbo.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,23 +25,6 @@ constexpr unsigned kRepairFlags = GUMBO_INSERTION_BY_PARSER | GUMBO_INSERTION_CO
 // An element the structure implies (a table's tbody) that closes with its parent.
 constexpr unsigned kImpliedFlags =
     GUMBO_INSERTION_BY_PARSER | GUMBO_INSERTION_IMPLIED | GUMBO_INSERTION_IMPLICIT_END_TAG;
-
-class ParsedFragment {
-public:
-    explicit ParsedFragment(const QByteArray& source) : FOptions(kGumboDefaultOptions) {
-        FOptions.fragment_context = GUMBO_TAG_BODY;
-        FOutput = gumbo_parse_with_options(&FOptions, source.constData(), size_t(source.size()));
-    }
-    ~ParsedFragment() { gumbo_destroy_output(&FOptions, FOutput); }
-    ParsedFragment(const ParsedFragment&) = delete;
-    ParsedFragment& operator=(const ParsedFragment&) = delete;
-
-    const GumboNode* Root() const { return FOutput->root; }
-
-private:
-    GumboOptions FOptions;
-    GumboOutput* FOutput;
-};
 
 const GumboNode* Child(const GumboVector& children, unsigned index) {
     return static_cast<const GumboNode*>(children.data[index]);
@@ -99,19 +83,34 @@ const char* MarkupInText(const GumboStringPiece& text) {
 
 // The first place in the source that the node or its descendants were written at.
 const char* StartOf(const GumboNode* node) {
-    if (!IsElement(node))
-        return node->v.text.original_text.data;
-    const GumboElement& element = node->v.element;
-    if (element.original_tag.length > 0)
-        return element.original_tag.data;
-    for (unsigned i = 0; i < element.children.length; ++i)
-        if (const char* start = StartOf(Child(element.children, i)))
-            return start;
-    return element.original_end_tag.length > 0 ? element.original_end_tag.data : nullptr;
+    // The nodes still to look at, last first; an element's end tag comes after its children.
+    std::vector<std::pair<const GumboNode*, bool>> pending{{node, false}};
+    while (!pending.empty()) {
+        const auto [at, afterChildren] = pending.back();
+        pending.pop_back();
+        if (!IsElement(at)) {
+            if (at->v.text.original_text.data)
+                return at->v.text.original_text.data;
+            continue;
+        }
+        const GumboElement& element = at->v.element;
+        if (afterChildren) {
+            if (element.original_end_tag.length > 0)
+                return element.original_end_tag.data;
+            continue;
+        }
+        if (element.original_tag.length > 0)
+            return element.original_tag.data;
+        pending.push_back({at, true});
+        for (unsigned i = element.children.length; i > 0; --i)
+            pending.push_back({Child(element.children, i - 1), false});
+    }
+    return nullptr;
 }
 
 // Walks the parsed link and keeps track of which source bytes it accounts for: a byte that no
-// node was written from is markup the parser dropped.
+// node was written from is markup the parser dropped. The walk keeps its own stack of the nodes
+// to come, so that content of any depth takes no more of the thread's stack.
 class LinkWalker {
 public:
     explicit LinkWalker(const QByteArray& source) : FSource(source), FAccounted(size_t(source.size()), false) {}
@@ -120,9 +119,15 @@ public:
 
 private:
     TLinkContentCheck CheckLink(const GumboNode* link);
-    TLinkContentCheck CheckNode(const GumboNode* node, bool inRawText);
+    struct TPending {
+        const GumboNode* node;
+        bool inRawText;
+    };
+
+    TLinkContentCheck CheckContent(const GumboElement& link);
+    TLinkContentCheck CheckText(const GumboNode* node, bool inRawText);
     TLinkContentCheck CheckElement(const GumboNode* node);
-    TLinkContentCheck CheckChildren(const GumboElement& element);
+    void AddChildren(const GumboElement& element);
     TLinkContentCheck Fault(TLinkContentFault fault, const char* at) const;
     void Account(const GumboStringPiece& piece);
     void AccountLeadingNewline(const GumboElement& element);
@@ -130,6 +135,7 @@ private:
 
     const QByteArray& FSource;
     std::vector<bool> FAccounted;
+    std::vector<TPending> FPending; // the nodes still to check, the next one last
 };
 
 TLinkContentCheck LinkWalker::Check(const GumboNode* root) {
@@ -156,16 +162,28 @@ TLinkContentCheck LinkWalker::CheckLink(const GumboNode* link) {
         return Fault(TLinkContentFault::LinkClosedEarly, end.data);
     Account(element.original_tag);
     Account(end);
-    if (const TLinkContentCheck check = CheckChildren(element); check.fault != TLinkContentFault::None)
+    if (const TLinkContentCheck check = CheckContent(element); check.fault != TLinkContentFault::None)
         return check;
     if (const char* dropped = FirstUnaccounted())
         return Fault(TLinkContentFault::MarkupRepaired, dropped);
     return {};
 }
 
-TLinkContentCheck LinkWalker::CheckNode(const GumboNode* node, bool inRawText) {
-    if (IsElement(node))
-        return CheckElement(node);
+// The link's descendants in document order, up to the first fault.
+TLinkContentCheck LinkWalker::CheckContent(const GumboElement& link) {
+    AddChildren(link);
+    while (!FPending.empty()) {
+        const TPending next = FPending.back();
+        FPending.pop_back();
+        const TLinkContentCheck check =
+            IsElement(next.node) ? CheckElement(next.node) : CheckText(next.node, next.inRawText);
+        if (check.fault != TLinkContentFault::None)
+            return check;
+    }
+    return {};
+}
+
+TLinkContentCheck LinkWalker::CheckText(const GumboNode* node, bool inRawText) {
     if (node->parse_flags & kRepairFlags)
         return Fault(TLinkContentFault::MarkupRepaired, StartOf(node));
     const GumboStringPiece& text = node->v.text.original_text;
@@ -177,12 +195,14 @@ TLinkContentCheck LinkWalker::CheckNode(const GumboNode* node, bool inRawText) {
     return {};
 }
 
+// The element itself; its children come next.
 TLinkContentCheck LinkWalker::CheckElement(const GumboNode* node) {
     const GumboElement& element = node->v.element;
     if (element.original_tag.length == 0) {
         if (node->parse_flags != kImpliedFlags)
             return Fault(TLinkContentFault::MarkupRepaired, StartOf(node));
-        return CheckChildren(element);
+        AddChildren(element);
+        return {};
     }
     if (node->parse_flags & kRepairFlags)
         return Fault(TLinkContentFault::MarkupRepaired, element.original_tag.data);
@@ -191,16 +211,14 @@ TLinkContentCheck LinkWalker::CheckElement(const GumboNode* node) {
     Account(element.original_tag);
     Account(element.original_end_tag);
     AccountLeadingNewline(element);
-    return CheckChildren(element);
+    AddChildren(element);
+    return {};
 }
 
-TLinkContentCheck LinkWalker::CheckChildren(const GumboElement& element) {
+void LinkWalker::AddChildren(const GumboElement& element) {
     const bool rawText = HoldsRawText(element);
-    for (unsigned i = 0; i < element.children.length; ++i)
-        if (const TLinkContentCheck check = CheckNode(Child(element.children, i), rawText);
-            check.fault != TLinkContentFault::None)
-            return check;
-    return {};
+    for (unsigned i = element.children.length; i > 0; --i)
+        FPending.push_back({Child(element.children, i - 1), rawText});
 }
 
 TLinkContentCheck LinkWalker::Fault(TLinkContentFault fault, const char* at) const {
@@ -241,7 +259,7 @@ const char* LinkWalker::FirstUnaccounted() const {
 
 TLinkContentCheck CheckLinkContent(const QString& content) {
     const QByteArray source = kLinkStart + content.toUtf8() + kLinkEnd;
-    const ParsedFragment parsed(source);
+    const TParsedHtml parsed(source, GUMBO_TAG_BODY);
     LinkWalker walker(source);
     return walker.Check(parsed.Root());
 }

@@ -2,6 +2,7 @@
 
 #include "html/HtmlTree.h"
 #include "html/MailLinks.h"
+#include "html/MarkupDepth.h"
 #include "html/PageCharset.h"
 #include "html/PageEdits.h"
 #include "html/PageScripts.h"
@@ -55,6 +56,26 @@ std::function<int()> KeyDrawer(const TPageProtectOptions& options) {
     return [] { return DrawKey(KeyGenerator()); };
 }
 
+// A script that the script form wrote for a link: it calls Decode.
+bool IsScriptFragment(const GumboNode* node) {
+    if (!IsHtmlElement(node, GUMBO_TAG_SCRIPT) || node->v.element.children.length == 0)
+        return false;
+    const GumboNode* text = ChildNode(node->v.element.children, 0);
+    return text->type == GUMBO_NODE_TEXT && QByteArray(text->v.text.text).trimmed().startsWith("Decode(");
+}
+
+// Whether the link's content holds a link that the script form has protected. Such a link began
+// inside this one, which the browser closed there (a link never holds another); protecting this
+// one as well would put the inner link's script into its own, escaped once more with each level.
+bool HoldsScriptFragment(const GumboNode* link) {
+    bool found = false;
+    VisitNodes(link, [&found](const GumboNode* node) {
+        found = found || IsScriptFragment(node);
+        return !found;
+    });
+    return found;
+}
+
 struct TLineNote {
     unsigned line;
     QString text;
@@ -85,7 +106,7 @@ private:
     void ProtectLink(const GumboNode* link);
     QString PlaceReason(const GumboNode* link) const;
     void RefuseForeignCharset(const QString& charset);
-    QString LeftReason(const GumboElement& link) const;
+    QString LeftReason(const GumboNode* node) const;
     bool HoldsLinkAddress(const GumboAttribute& attribute, const QString& shown) const;
     QByteArray KeptAttributes(const GumboElement& link, const QString& shown);
     int CodeContent(const GumboNode* link, const QString& shown, TPageEdits& edits);
@@ -177,9 +198,12 @@ void TPageProtector::RefuseForeignCharset(const QString& charset) {
             .arg(charset);
 }
 
-QString TPageProtector::LeftReason(const GumboElement& link) const {
+QString TPageProtector::LeftReason(const GumboNode* node) const {
+    const GumboElement& link = node->v.element;
     if (!HasOwnEndTag(link))
         return Translate(QStringLiteral("it has no end tag of its own"));
+    if (FOptions.form == TLinkForm::Script && HoldsScriptFragment(node))
+        return Translate(QStringLiteral("it holds another mail link, and the script form cannot nest links"));
     const GumboAttribute* href = gumbo_get_attribute(&link.attributes, "href");
     if (!IsValidUtf8(QByteArrayView(href->original_value.data, qsizetype(href->original_value.length))))
         return Translate(QStringLiteral("its address is written in a charset other than UTF-8"));
@@ -201,7 +225,7 @@ void TPageProtector::ProtectLink(const GumboNode* node) {
     const GumboElement& link = node->v.element;
     QString reason = PlaceReason(node);
     if (reason.isEmpty())
-        reason = LeftReason(link);
+        reason = LeftReason(node);
     if (reason.isEmpty()) {
         const QString target = *MailTarget(link);
         const QString shown = MailClientAddress(target);
@@ -418,11 +442,11 @@ bool TPageProtector::KeepsTheTree(const QByteArray& tags, qsizetype at) {
     return TreeShape(parsed, at, end) == FShape;
 }
 
-// Another pass where one left a link and protected another: in the script form, a rewritten link
-// no longer closes a link before it that had no end tag of its own. Each further pass protects at
-// least one more link, so there are at most as many as links. And one more where a page read one
-// character per byte came out as UTF-8 (its only stray bytes were in the addresses coded): the next
-// run reads it as UTF-8, so that reading's addresses are coded now.
+// One more pass where a page read one character per byte came out as UTF-8 (its only stray bytes
+// were in the addresses coded): the next run reads it as UTF-8, so that reading's addresses are
+// coded now. (A link that another closed, its end tag after that one's, gains its end tag when the
+// script form rewrites the other; it is left all the same, see HoldsScriptFragment, so that a next
+// pass or run would protect no more.)
 TPageProtection ProtectPass(const QByteArray& page, const TPageProtectOptions& options, TPassNotes& notes) {
     TPageProtection result;
     result.bytes = page;
@@ -430,6 +454,15 @@ TPageProtection ProtectPass(const QByteArray& page, const TPageProtectOptions& o
     if (!result.failure.isEmpty())
         result.bytes = page;
     return result;
+}
+
+void AddPass(TPageProtection& result, const TPageProtection& next) {
+    result.bytes = next.bytes;
+    result.linksProtected += next.linksProtected;
+    result.addressTextsCoded += next.addressTextsCoded;
+    result.usesDecodeJs = result.usesDecodeJs || next.usesDecodeJs;
+    result.usesZandrelJs = result.usesZandrelJs || next.usesZandrelJs;
+    result.linkLeft = next.linkLeft;
 }
 
 // Each pass's dropped attributes, and the links that the last pass left, in the order of the page.
@@ -458,40 +491,36 @@ void NoteReadableAddresses(TPageProtection& result, bool allAddresses) {
     result.linkLeft = true;
 }
 
-} // namespace
+// Why the page is not parsed at all, or nothing.
+QString Refusal(const QByteArray& page, const TPageProtectOptions& options) {
+    if (page.size() > options.maxPageBytes)
+        return Translate(QStringLiteral("the page is larger than %1 MB (see --max-page-size)"))
+            .arg(options.maxPageBytes / (1024 * 1024));
+    if (MarkupDepth(page, options.maxDepth) > options.maxDepth)
+        return Translate(QStringLiteral("the page's markup nests deeper than %1 levels (see --max-depth)"))
+            .arg(options.maxDepth);
+    return {};
+}
 
-TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& options) {
-    if (options.prefilter)
-        if (std::optional<TPageProtection> unchanged = PrefilteredPage(page, options))
-            return *std::move(unchanged);
-    if (const QString charset = WideCharset(page); !charset.isEmpty()) {
-        TPageProtection result;
-        result.bytes = page;
-        result.failure = Translate(QStringLiteral("the page is in %1, which cannot be protected")).arg(charset);
-        return result;
-    }
+TPageProtection Unchanged(const QByteArray& page, const QString& failure) {
+    TPageProtection result;
+    result.bytes = page;
+    result.failure = failure;
+    return result;
+}
+
+TPageProtection ProtectParsedPage(const QByteArray& page, const TPageProtectOptions& options) {
     std::vector<TLineNote> notes;
     TPassNotes passNotes;
     TPageProtection result = ProtectPass(page, options, passNotes);
-    bool readAsUtf8 = IsValidUtf8(page);
-    for (int protectedNow = result.linksProtected;;) {
-        const bool turnedUtf8 = !readAsUtf8 && IsValidUtf8(result.bytes);
-        if (!turnedUtf8 && !(result.linkLeft && protectedNow > 0))
-            break;
-        readAsUtf8 = readAsUtf8 || turnedUtf8;
+    if (!IsValidUtf8(page) && IsValidUtf8(result.bytes)) {
         TPassNotes nextNotes;
         const TPageProtection next = ProtectPass(result.bytes, options, nextNotes);
-        if (!next.changed || !next.failure.isEmpty())
-            break;
-        notes.insert(notes.end(), passNotes.dropped.begin(), passNotes.dropped.end());
-        passNotes = nextNotes;
-        result.bytes = next.bytes;
-        result.linksProtected += next.linksProtected;
-        result.addressTextsCoded += next.addressTextsCoded;
-        result.usesDecodeJs = result.usesDecodeJs || next.usesDecodeJs;
-        result.usesZandrelJs = result.usesZandrelJs || next.usesZandrelJs;
-        result.linkLeft = next.linkLeft;
-        protectedNow = next.linksProtected;
+        if (next.changed && next.failure.isEmpty()) {
+            notes.insert(notes.end(), passNotes.dropped.begin(), passNotes.dropped.end());
+            passNotes = nextNotes;
+            AddPass(result, next);
+        }
     }
     notes.insert(notes.end(), passNotes.dropped.begin(), passNotes.dropped.end());
     notes.insert(notes.end(), passNotes.left.begin(), passNotes.left.end());
@@ -499,4 +528,27 @@ TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& o
     if (result.failure.isEmpty())
         NoteReadableAddresses(result, options.allAddresses);
     return result;
+}
+
+} // namespace
+
+TPageProtection ProtectPage(const QByteArray& page, const TPageProtectOptions& options) {
+    try {
+        if (options.prefilter)
+            if (std::optional<TPageProtection> unchanged = PrefilteredPage(page, options))
+                return *std::move(unchanged);
+        if (const QString charset = WideCharset(page); !charset.isEmpty())
+            return Unchanged(page,
+                             Translate(QStringLiteral("the page is in %1, which cannot be protected")).arg(charset));
+        if (const QString refusal = Refusal(page, options); !refusal.isEmpty()) {
+            // Too large or too deep to parse whole: a page that cannot need protecting is left
+            // without a word, as it is when the prefilter tells it first.
+            if (std::optional<TPageProtection> unchanged = PrefilteredPage(page, options))
+                return *std::move(unchanged);
+            return Unchanged(page, refusal);
+        }
+        return ProtectParsedPage(page, options);
+    } catch (const TParseTooLarge& error) {
+        return Unchanged(page, error.message());
+    }
 }

@@ -8,6 +8,12 @@
 
 #include <functional>
 
+// The largest page that is parsed, and the deepest nesting of its markup (see MarkupDepth): the
+// largest page found on a Debian system is 8.4 MB, the deepest 34 levels; a parse of 32 MB stays
+// within PageParseMemory's 1.3 GB, and browsers nest no deeper than 512 levels either.
+constexpr int kDefaultMaxPageMegabytes = 32;
+constexpr int kDefaultMaxDepth = 512;
+
 struct TPageProtectOptions {
     TLinkForm form = TLinkForm::Element;
     // Also code the addresses in the page's text outside links (not in script, style, textarea,
@@ -22,6 +28,9 @@ struct TPageProtectOptions {
     // Pages that cannot need protecting are told from their bytes, without parsing them; false
     // parses every page (to compare the two).
     bool prefilter = true;
+    // A page larger or deeper is left with a failure, as one that its parse could not hold.
+    qint64 maxPageBytes = qint64(kDefaultMaxPageMegabytes) * 1024 * 1024;
+    int maxDepth = kDefaultMaxDepth;
 };
 
 // What protecting one page gave.

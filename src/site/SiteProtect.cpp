@@ -140,6 +140,8 @@ private:
         options.decodeJsSource = prefix + DecodeJsDecoder().name;
         options.zandrelJsSource = prefix + ZandrelJsDecoder().name;
         options.drawKey = FDrawKey;
+        options.maxPageBytes = qint64(FOptions.maxPageMegabytes) * 1024 * 1024;
+        options.maxDepth = FOptions.maxDepth;
         return options;
     }
 

@@ -18,6 +18,8 @@ struct TSiteProtectOptions {
     // from the site's root); the added script tags load them from there. Empty: from the tree's
     // folder, by a path relative to each page.
     QString decoderUrl;
+    int maxPageMegabytes = kDefaultMaxPageMegabytes;
+    int maxDepth = kDefaultMaxDepth;
 };
 
 // Protects the HTML files (*.html, *.htm, *.xhtml) at or below each path, writes the decoders

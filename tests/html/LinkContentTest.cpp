@@ -51,3 +51,31 @@ TEST(CheckLinkContent, RefusesContentThatReachesPastTheLinkAndSaysWhere) {
         EXPECT_FALSE(ContentStaysInsideLink(c.content));
     }
 }
+
+// The walk of the parsed content keeps its own stack: a million levels of markup, in a link or
+// after it, take no more of the thread's stack than one.
+TEST(CheckLinkContent, ChecksContentOfAnyDepth) {
+    constexpr int kLevels = 1000000;
+    const QString open = QStringLiteral("<span>").repeated(kLevels);
+    const QString close = QStringLiteral("</span>").repeated(kLevels);
+    const struct {
+        const char* name;
+        QString content;
+        TLinkContentFault fault;
+        qsizetype position;
+    } cases[] = {
+        {"closed", open + QStringLiteral("x") + close, TLinkContentFault::None, 0},
+        {"a stray end tag at the bottom", open + QStringLiteral("</b>") + close, TLinkContentFault::MarkupRepaired,
+         open.size()},
+        {"the innermost left open", open + QStringLiteral("<i>x") + close, TLinkContentFault::ElementLeftOpen,
+         open.size()},
+        {"a second link after the deep one", open + close + QStringLiteral("</a><a>"),
+         TLinkContentFault::MarkupAfterLink, open.size() + close.size() + 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TLinkContentCheck check = CheckLinkContent(c.content);
+        EXPECT_STREQ(FaultName(check.fault), FaultName(c.fault));
+        EXPECT_EQ(check.position, c.position);
+    }
+}

@@ -153,17 +153,17 @@ std::vector<Case> Cases() {
          Page(DecodeTag, "<script language=\"JavaScript\" type=\"text/javascript\">\rDecode('M\xFC\x80ller \\\\ ','" +
                              Coded("jo@ex.org") + "');\r</script>"),
          script, 1},
-        // The parser reads three links side by side, the browser one fragment in the other.
-        {"NestedLinksOnceTheInnerIsRewritten",
+        {"NestedLinksTheInnerOneProtected",
          "<a href=mailto:jo@ex.org><a href=mailto:al@ex.org><a href=mailto:ed@ex.org>b</a></a></a>",
-         DecodeTag + Script(Script(Script("b", "ed@ex.org"), "al@ex.org"), "jo@ex.org"),
+         DecodeTag + "<a href=mailto:jo@ex.org><a href=mailto:al@ex.org>" + Script("b", "ed@ex.org") + "</a></a>",
          script,
-         3,
+         1,
          0,
-         {},
-         false,
-         false,
-         false},
+         {"line 1: a mail link was left as it was: it has no end tag of its own",
+          "line 1: a mail link was left as it was: it has no end tag of its own"},
+         true,
+         true,
+         false}, // the parser closes the outer links where the inner one was: its script is no link
         {"NoHeadInTheSource", "<p>Hi <a href=mailto:jo@ex.org>x</a>",
          "" + ZandrelTag + "<p>Hi " + Element("", "jo@ex.org") + "x</a>", Options(), 1},
         {"LinkFirstInThePage", "<a href=mailto:jo@ex.org>x</a>", ZandrelTag + Element("", "jo@ex.org") + "x</a>",
@@ -531,3 +531,24 @@ TEST(ProtectPage, LargePageIsSplicedInOnePass) {
 }
 
 } // namespace
+
+// Nested links, each closed by the next one's start: the innermost one is protected alone, also
+// where the script form's rewrite gives the others their end tags; they would carry its script
+// inside theirs, escaped once more at each level.
+TEST(ProtectPage, NestedLinksGrowThePageByTheInnerLinkAlone) {
+    constexpr int kLevels = 20;
+    QByteArray nested;
+    for (int i = 0; i < kLevels; ++i)
+        nested += "<a href='mailto:u" + QByteArray::number(i) + "@ex.org'>";
+    nested += "x" + QByteArray("</a>").repeated(kLevels);
+    for (TLinkForm form : {TLinkForm::Script, TLinkForm::Element}) {
+        SCOPED_TRACE(form == TLinkForm::Script ? "script" : "element");
+        const QByteArray page = Page("", nested);
+        const TPageProtection result = ProtectPage(page, Options(form));
+        EXPECT_EQ(result.linksProtected, 1);
+        EXPECT_LT(result.bytes.size(), page.size() + 400);
+        EXPECT_TRUE(result.linkLeft);
+        EXPECT_EQ(result.notes.size(), kLevels - 1);
+        EXPECT_FALSE(ProtectPage(result.bytes, Options(form)).changed);
+    }
+}
