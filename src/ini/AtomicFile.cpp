@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,8 +117,13 @@ public:
         for (int attempt = 0; attempt < 100; ++attempt) {
             FPath = stem + RandomSuffix();
             FFd = Calls().openTemporary(FPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-            if (FFd >= 0)
+            if (FFd >= 0) {
+                // Locked until it is in place or removed, so that a tidier of leftovers can tell a
+                // file being written from one that a killed writer left.
+                ::flock(FFd, LOCK_EX | LOCK_NB);
+                FLock = ::fcntl(FFd, F_DUPFD_CLOEXEC, 0);
                 return;
+            }
             if (errno != EEXIST)
                 Fail(errno);
         }
@@ -128,6 +134,8 @@ public:
             Calls().close(FFd);
         if (!FRenamed)
             Calls().unlink(FPath.constData());
+        if (FLock >= 0)
+            ::close(FLock);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -149,6 +157,7 @@ public:
 private:
     QByteArray FPath;
     int FFd = -1;
+    int FLock = -1; // a second descriptor of the file that holds its lock past close()
     bool FRenamed = false;
 };
 

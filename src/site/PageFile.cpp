@@ -91,6 +91,13 @@ QByteArray TemporaryName(const QByteArray& name) {
     return temporary;
 }
 
+bool IsAlphanumeric(const QByteArray& letters) {
+    for (const char c : letters)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
 void CloseFd(int& fd) {
     if (fd >= 0)
         ::close(fd);
@@ -266,10 +273,17 @@ bool IsTemporaryPageName(const QByteArray& name) {
     const qsizetype mark = name.size() - TemporaryLetters - qsizetype(sizeof TemporaryMark - 1);
     if (!name.startsWith('.') || mark < 2 || name.mid(mark, sizeof TemporaryMark - 1) != TemporaryMark)
         return false;
-    for (const char c : name.mid(name.size() - TemporaryLetters))
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
+    if (!IsAlphanumeric(name.mid(name.size() - TemporaryLetters)))
+        return false;
     return IsPageName(QFile::decodeName(name.mid(1, mark - 1)));
+}
+
+bool IsTemporaryDecoderName(const QByteArray& name) {
+    constexpr qsizetype SuffixLetters = 6;
+    for (const QLatin1String decoder : {QLatin1String(".decode.js."), QLatin1String(".zandrel.js.")})
+        if (name.size() == decoder.size() + SuffixLetters && name.startsWith(decoder))
+            return IsAlphanumeric(name.mid(decoder.size()));
+    return false;
 }
 
 bool RemoveLeftoverFile(const TSiteFolder& folder, const QByteArray& name, ino_t inode) {

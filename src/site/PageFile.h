@@ -64,6 +64,10 @@ QString LinkPageName(const TSiteFolderPtr& folder, const QByteArray& name, const
 // A name that the new file of a page gets while it is written: ".NAME.zandrel-XXXXXX".
 bool IsTemporaryPageName(const QByteArray& name);
 
+// A name that the new file of a decoder gets while it is written: ".decode.js.XXXXXX" or
+// ".zandrel.js.XXXXXX", as the writer of files that replace others in one step names them.
+bool IsTemporaryDecoderName(const QByteArray& name);
+
 // Removes a temporary file of a page that an earlier run left, unless it is no longer the file the
 // walk found or a running program holds it. True when it was removed.
 bool RemoveLeftoverFile(const TSiteFolder& folder, const QByteArray& name, ino_t inode);

@@ -132,7 +132,7 @@ private:
             walkLink(path, shown);
         } else if (IsPageName(shown)) {
             walkPage(path, shown, prefix, found);
-        } else if (S_ISREG(found.st.st_mode) && IsTemporaryPageName(name)) {
+        } else if (S_ISREG(found.st.st_mode) && (IsTemporaryPageName(name) || IsTemporaryDecoderName(name))) {
             FEntries.push_back(Leftover(shown, found));
         }
     }

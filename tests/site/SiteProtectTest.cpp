@@ -456,9 +456,10 @@ TEST_F(SiteProtectTest, APageKeepsItsExtendedAttributes) {
 // The temporary file of a page, as a killed run leaves it, is removed by the next run, which says
 // so; a file of another name is no business of the run's.
 TEST_F(SiteProtectTest, TheTemporaryFileOfAPageThatAnEarlierRunLeftIsRemovedAndReported) {
-    const QStringList ours{".index.html.zandrel-Ab3dE9", "old/.legacy.htm.zandrel-000000"};
-    const QStringList others{".index.html.zandrel-Ab3d", ".notes.txt.zandrel-Ab3dE9", ".index.html.Ab3dE9",
-                             "index.html.zandrel-Ab3dE9"};
+    const QStringList ours{".index.html.zandrel-Ab3dE9", "old/.legacy.htm.zandrel-000000", ".zandrel.js.Xy12Qz",
+                           ".decode.js.000aaa"};
+    const QStringList others{".index.html.zandrel-Ab3d",  ".notes.txt.zandrel-Ab3dE9", ".index.html.Ab3dE9",
+                             "index.html.zandrel-Ab3dE9", ".zandrel.js.Xy12Q",         ".other.js.Xy12Qz"};
     for (const QString& name : ours + others)
         WriteFileBytes(site(name), "copy");
     TSiteProtectOptions dry;
