@@ -59,12 +59,17 @@ constexpr TNamedReference kAsciiReferences[] = {
 class TTextScan {
 public:
     TTextScan(QByteArrayView bytes, QByteArrayView text) : FBegin(bytes.data()), FEnd(bytes.data() + bytes.size()) {
-        for (char c : text)
+        bool inText[256] = {};
+        for (char c : text) {
             FText += Folded(c);
+            inText[static_cast<unsigned char>(Folded(c))] = true;
+        }
         for (const TNamedReference& reference : kAsciiReferences)
-            if (std::any_of(FText.begin(), FText.end(),
-                            [&](char c) { return std::strchr(reference.text, c) != nullptr; }))
-                FReferences.push_back(&reference);
+            for (const char* c = reference.text; *c; ++c)
+                if (inText[static_cast<unsigned char>(*c)]) {
+                    FReferences.push_back(&reference);
+                    break;
+                }
         if (FText.isEmpty())
             return;
         // A place may start the text where its first byte may read as the first character and the
@@ -80,6 +85,14 @@ public:
         for (const TNamedReference* reference : FReferences)
             if (std::strchr(reference->text, FText[0]))
                 FAfterAmpersand.push_back(reference->name[0]);
+#ifdef __SSE2__
+        for (char c : FFirst)
+            FFirstBlocks.push_back({_mm_set1_epi8(c)});
+        if (!FSecond.isEmpty())
+            for (const QByteArray& bytes : {FSecond, FAfterAmpersand})
+                for (char c : bytes)
+                    FSecondBlocks.push_back({_mm_set1_epi8(c)});
+#endif
     }
 
     // Where the first place that may read as the text ends, from `from` on; null when there is none.
@@ -109,7 +122,9 @@ public:
         return last;
     }
 
-    const char* Begin() const { return FBegin; }
+    const char* Begin() const {
+        return FBegin;
+    }
 
 private:
     static void AddCased(QByteArray& bytes, char c) {
@@ -129,10 +144,15 @@ private:
     }
 
 #ifdef __SSE2__
-    static __m128i Among(__m128i block, const QByteArray& bytes) {
+    // A byte sixteen times.
+    struct TByteBlock {
+        __m128i bytes;
+    };
+
+    static __m128i Among(__m128i block, const std::vector<TByteBlock>& bytes) {
         __m128i found = _mm_setzero_si128();
-        for (char c : bytes)
-            found = _mm_or_si128(found, _mm_cmpeq_epi8(block, _mm_set1_epi8(c)));
+        for (const TByteBlock& c : bytes)
+            found = _mm_or_si128(found, _mm_cmpeq_epi8(block, c.bytes));
         return found;
     }
 #endif
@@ -145,9 +165,9 @@ private:
         while (FEnd - p >= 17) {
             const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-            __m128i may = Among(first, FFirst);
-            if (!FSecond.isEmpty())
-                may = _mm_and_si128(may, _mm_or_si128(Among(second, FSecond), Among(second, FAfterAmpersand)));
+            __m128i may = Among(first, FFirstBlocks);
+            if (!FSecondBlocks.empty())
+                may = _mm_and_si128(may, Among(second, FSecondBlocks));
             if (const int bits = _mm_movemask_epi8(may)) {
                 for (int lane = 0; lane < 16; ++lane)
                     if ((bits >> lane & 1) && MayStart(p + lane))
@@ -253,6 +273,10 @@ private:
     QByteArray FFirst;                               // the bytes where the text may start
     QByteArray FSecond;                              // those that may follow them
     QByteArray FAfterAmpersand;                      // those that may follow an ampersand there
+#ifdef __SSE2__
+    std::vector<TByteBlock> FFirstBlocks;  // each byte of FFirst
+    std::vector<TByteBlock> FSecondBlocks; // each of FSecond and FAfterAmpersand; empty without FSecond
+#endif
 };
 
 // The same test as ProtectPage's: a byte order mark of UTF-16, or a NUL among the first bytes.

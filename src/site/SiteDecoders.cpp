@@ -8,12 +8,15 @@
 
 #include <sys/stat.h>
 
-TSiteDecoder DecodeJsDecoder() {
-    return {QStringLiteral("decode.js"), DecoderFileText().toLatin1()};
+// Made once, on the first call from any thread; then only read.
+const TSiteDecoder& DecodeJsDecoder() {
+    static const TSiteDecoder decoder{QStringLiteral("decode.js"), DecoderFileText().toLatin1()};
+    return decoder;
 }
 
-TSiteDecoder ZandrelJsDecoder() {
-    return {QStringLiteral("zandrel.js"), ElementDecoderFileText().toLatin1()};
+const TSiteDecoder& ZandrelJsDecoder() {
+    static const TSiteDecoder decoder{QStringLiteral("zandrel.js"), ElementDecoderFileText().toLatin1()};
+    return decoder;
 }
 
 bool DecoderIsCurrent(const QString& folder, const TSiteDecoder& decoder) {

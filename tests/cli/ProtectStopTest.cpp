@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int Folders = 6;
-constexpr int PagesPerFolder = 250;
+constexpr int PagesPerFolder = 500;
 
 QString PagePath(const QString& site, int folder, int page) {
     return site + QStringLiteral("/f%1/p%2.html").arg(folder).arg(page, 3, 10, QLatin1Char('0'));
