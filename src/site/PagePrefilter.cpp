@@ -17,9 +17,6 @@ char Folded(char c) {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-// Stands for a character outside ASCII in what a reference reads as; no text holds it.
-constexpr char kOther = '\x01';
-
 // The named references that read as characters of ASCII; the list of HTML has no others (only
 // these begin with an ASCII character: &nvlt; is "<" and a combining mark). The parser takes a few
 // of them without their semicolon; here each is taken with or without it.
