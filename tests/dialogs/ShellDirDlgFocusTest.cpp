@@ -52,6 +52,10 @@ TEST_F(ShellDirDlgFocus, OwnBoxGivesTheTreeTheFocusBackAnotherProgramDoesNot) {
     WhenModal(
         [&](QWidget* w) { return w == &dialog; },
         [&](QWidget*) {
+            // The window manager activates a new window when it gets to it; on a loaded machine that
+            // can take long, so the dialog is activated as a user would click it.
+            if (!WaitFor([&] { return dialog.isActiveWindow(); }, 5000))
+                RunXTool("xdotool", {"windowactivate", "--sync", QString::number(dialog.winId())});
             EXPECT_TRUE(WaitFor([&] { return tree.hasFocus(); }, 20000)) << "the tree focused at the start";
             tree.scrollToTop();
             dialog.cbxSelectedDir->setFocus();
