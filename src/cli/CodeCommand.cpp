@@ -40,10 +40,8 @@ void ReadContent(const TCommandArguments& arguments, TCodeRequest& request) {
     RefuseWithout(arguments, HeightOption.name, ImageOption.name);
     request.text = arguments.value(TextOption.name).value_or(QString());
     request.imagePath = arguments.value(ImageOption.name);
-    if (const auto width = arguments.value(WidthOption.name))
-        request.width = NumberOption(WidthOption.name, *width, MinSpinValue, MaxSpinValue);
-    if (const auto height = arguments.value(HeightOption.name))
-        request.height = NumberOption(HeightOption.name, *height, MinSpinValue, MaxSpinValue);
+    request.width = NumberValue(arguments, WidthOption, MinSpinValue, MaxSpinValue).value_or(request.width);
+    request.height = NumberValue(arguments, HeightOption, MinSpinValue, MaxSpinValue).value_or(request.height);
 }
 
 void ReadAddress(const TCommandArguments& arguments, TCodeRequest& request) {

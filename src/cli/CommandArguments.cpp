@@ -84,6 +84,13 @@ int NumberOption(const QString& option, const QString& value, int min, int max) 
     return number;
 }
 
+std::optional<int> NumberValue(const TCommandArguments& arguments, const TKnownOption& option, int min, int max) {
+    const std::optional<QString> value = arguments.value(option.name);
+    if (!value)
+        return std::nullopt;
+    return NumberOption(option.name, *value, min, max);
+}
+
 QString ChoiceOption(const TCommandArguments& arguments, const TKnownOption& option) {
     QStringList values;
     QString defaultValue;
@@ -116,10 +123,7 @@ TKnownOption LinkKeyOption(const QString& helpFormat) {
 }
 
 std::optional<int> LinkKeyValue(const TCommandArguments& arguments, const TKnownOption& option) {
-    const std::optional<QString> key = arguments.value(option.name);
-    if (!key)
-        return std::nullopt;
-    return NumberOption(option.name, *key, MinKey, MaxKey);
+    return NumberValue(arguments, option, MinKey, MaxKey);
 }
 
 void RefuseBoth(const TCommandArguments& arguments, const QString& first, const QString& second) {

@@ -67,6 +67,9 @@ private:
 // The option's value as a whole number from min to max; throws TUsageError otherwise.
 int NumberOption(const QString& option, const QString& value, int min, int max);
 
+// The number the arguments give with the option, from min to max; none when it is not given.
+std::optional<int> NumberValue(const TCommandArguments& arguments, const TKnownOption& option, int min, int max);
+
 // The value of the choice option as given, or its default choice when it is not given; throws
 // TUsageError for a value that is not among its choices.
 QString ChoiceOption(const TCommandArguments& arguments, const TKnownOption& option);

@@ -27,11 +27,6 @@ const TKnownOption MaxDepthOption{
 constexpr int kMaxPageSizeLimit = 2047; // MB
 constexpr int kMaxDepthLimit = 1000000;
 
-int NumberValue(const TCommandArguments& arguments, const TKnownOption& option, int max, int fallback) {
-    const std::optional<QString> value = arguments.value(option.name);
-    return value ? NumberOption(option.name, *value, 1, max) : fallback;
-}
-
 const TKnownOption DecoderUrlOption{
     QStringLiteral("--decoder-url"), QStringLiteral("URL"),
     QStringLiteral("where the site serves the decoders from (\"https://example.org/js/\" or \"/js/\"); the added "
@@ -90,8 +85,8 @@ TProtectRequest ParseProtectArguments(const QStringList& arguments) {
     request.options.fallback = parsed.value(FallbackOption.name).value_or(QString());
     request.options.decoderUrl = DecoderUrlValue(parsed);
     request.options.maxPageMegabytes =
-        NumberValue(parsed, MaxPageSizeOption, kMaxPageSizeLimit, kDefaultMaxPageMegabytes);
-    request.options.maxDepth = NumberValue(parsed, MaxDepthOption, kMaxDepthLimit, kDefaultMaxDepth);
+        NumberValue(parsed, MaxPageSizeOption, 1, kMaxPageSizeLimit).value_or(kDefaultMaxPageMegabytes);
+    request.options.maxDepth = NumberValue(parsed, MaxDepthOption, 1, kMaxDepthLimit).value_or(kDefaultMaxDepth);
     request.paths = parsed.operands();
     if (request.paths.isEmpty())
         throw TUsageError{Translate(QStringLiteral("No file or folder to protect is given"))};

@@ -4,6 +4,7 @@
 #include "ini/AtomicFile.h"
 #include "main/ScriptTexts.h"
 #include "util/Errors.h"
+#include "util/FileLock.h"
 #include "util/PathUtils.h"
 #include "util/SystemError.h"
 
@@ -33,22 +34,6 @@ QString KindReason(const struct stat& st) {
     if (S_ISDIR(st.st_mode))
         return SystemErrorText(EISDIR);
     return S_ISREG(st.st_mode) ? QString() : NotRegularReason();
-}
-
-// Exclusive access: fails at once when another holder has a lock of either kind on the file.
-bool LockExclusively(int fd) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return false;
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-#ifdef F_OFD_SETLK
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
-        return true;
-    if (errno != EINVAL)
-        return false;
-#endif
-    return ::fcntl(fd, F_SETLK, &lock) == 0;
 }
 
 // The existing file, opened for writing (which it must allow) and locked for as long as it lives,

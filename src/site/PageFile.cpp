@@ -3,6 +3,7 @@
 #include "i18n/Translation.h"
 #include "site/PageAttributes.h"
 #include "site/SiteWalk.h"
+#include "util/FileLock.h"
 #include "util/SystemError.h"
 
 #include <QFile>
@@ -69,18 +70,6 @@ bool SameContent(const struct stat& a, const struct stat& b) {
 
 bool SameFileState(const struct stat& a, const struct stat& b) {
     return SameContent(a, b) && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
-// Exclusive access: fails at once when another holder has a lock of either kind on the file.
-bool LockExclusively(int fd) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return false;
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
-        return true;
-    return errno == EINVAL && ::fcntl(fd, F_SETLK, &lock) == 0;
 }
 
 QByteArray TemporaryName(const QByteArray& name) {
