@@ -2,7 +2,9 @@
 
 #include "i18n/Translation.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -24,12 +26,46 @@ TParseTooLarge::TParseTooLarge(qint64 budget)
     : ZandrelError(Translate(QStringLiteral("the page is too large to parse within %1 MB"))
                        .arg((budget + kMegabyte - 1) / kMegabyte)) {}
 
-// Each block starts with its links in the list of blocks, aligned as malloc aligns.
+// gumbo asks for many small blocks and gives most of them back soon (its string buffers, token
+// by token): they come from chunks, one free list for each size class, and go back to it. Larger
+// blocks come from malloc, each in a list of its own. Every block starts with its head, aligned as
+// malloc aligns, which tells its class.
+struct alignas(std::max_align_t) TParseMemory::THead {
+    std::uint32_t sizeClass;
+};
+
 struct alignas(std::max_align_t) TParseMemory::TBlock {
     TBlock* previous;
     TBlock* next;
     size_t size;
 };
+
+struct TParseMemory::TFree {
+    TFree* next;
+};
+
+namespace {
+
+constexpr size_t kHead = alignof(std::max_align_t);
+constexpr size_t kChunk = 64 * 1024;
+// Classes of 16 bytes up to 256, then of 128 bytes up to 2 KB (head included).
+constexpr size_t kFineStep = 16, kFineEnd = 256, kCoarseStep = 128, kSmallEnd = 2048;
+constexpr std::uint32_t kLarge = ~std::uint32_t(0);
+
+std::uint32_t SizeClass(size_t bytes) {
+    if (bytes <= kFineEnd)
+        return std::uint32_t((bytes + kFineStep - 1) / kFineStep - 1);
+    if (bytes <= kSmallEnd)
+        return std::uint32_t(kFineEnd / kFineStep + (bytes - kFineEnd + kCoarseStep - 1) / kCoarseStep - 1);
+    return kLarge;
+}
+
+size_t ClassBytes(std::uint32_t sizeClass) {
+    const size_t fine = kFineEnd / kFineStep;
+    return sizeClass < fine ? (sizeClass + 1) * kFineStep : kFineEnd + (sizeClass + 1 - fine) * kCoarseStep;
+}
+
+} // namespace
 
 TParseMemory::TParseMemory(qint64 budget) : FBudget(budget) {}
 
@@ -50,27 +86,68 @@ GumboOutput* TParseMemory::Parse(GumboOptions& options, const char* data, size_t
 }
 
 void* TParseMemory::Allocate(void* memory, size_t size) {
+    static_assert(sizeof(THead) == kHead, "a head keeps malloc's alignment");
     auto* self = static_cast<TParseMemory*>(memory);
-    const qint64 left = self->FBudget - self->FUsed;
+    const std::uint32_t sizeClass = size <= kSmallEnd - kHead ? SizeClass(size + kHead) : kLarge;
+    THead* head = sizeClass == kLarge ? self->AllocateLarge(size) : self->AllocateSmall(sizeClass);
+    head->sizeClass = sizeClass;
+    return head + 1;
+}
+
+TParseMemory::THead* TParseMemory::AllocateSmall(std::uint32_t sizeClass) {
+    if (sizeClass >= FFree.size())
+        FFree.resize(sizeClass + 1, nullptr);
+    if (TFree* block = FFree[sizeClass]) {
+        FFree[sizeClass] = block->next;
+        return reinterpret_cast<THead*>(block);
+    }
+    const size_t bytes = ClassBytes(sizeClass);
+    if (FChunkLeft < bytes) {
+        TBlock* chunk = NewBlock(kChunk);
+        FChunkAt = reinterpret_cast<char*>(chunk + 1);
+        FChunkLeft = kChunk;
+    }
+    auto* head = reinterpret_cast<THead*>(FChunkAt);
+    FChunkAt += bytes;
+    FChunkLeft -= bytes;
+    return head;
+}
+
+TParseMemory::THead* TParseMemory::AllocateLarge(size_t size) {
+    if (size > size_t(std::numeric_limits<qint64>::max()) / 2)
+        std::longjmp(FOverBudget, 1);
+    return reinterpret_cast<THead*>(NewBlock(kHead + size) + 1);
+}
+
+// A block of its own from malloc, in the list that goes with this object.
+TParseMemory::TBlock* TParseMemory::NewBlock(size_t size) {
+    const qint64 left = FBudget - FUsed;
     if (size > size_t(qMax(left, qint64(0))) || qint64(size + sizeof(TBlock)) > left)
-        std::longjmp(self->FOverBudget, 1);
+        std::longjmp(FOverBudget, 1);
     auto* block = static_cast<TBlock*>(std::malloc(sizeof(TBlock) + size));
     if (!block)
-        std::longjmp(self->FOverBudget, 1);
-    *block = {nullptr, self->FBlocks, sizeof(TBlock) + size};
-    if (self->FBlocks)
-        self->FBlocks->previous = block;
-    self->FBlocks = block;
-    self->FUsed += qint64(block->size);
-    self->FPeak = qMax(self->FPeak, self->FUsed);
-    return block + 1;
+        std::longjmp(FOverBudget, 1);
+    *block = {nullptr, FBlocks, sizeof(TBlock) + size};
+    if (FBlocks)
+        FBlocks->previous = block;
+    FBlocks = block;
+    FUsed += qint64(block->size);
+    FPeak = qMax(FPeak, FUsed);
+    return block;
 }
 
 void TParseMemory::Deallocate(void* memory, void* pointer) {
     if (!pointer)
         return;
     auto* self = static_cast<TParseMemory*>(memory);
-    TBlock* block = static_cast<TBlock*>(pointer) - 1;
+    THead* head = static_cast<THead*>(pointer) - 1;
+    if (head->sizeClass != kLarge) {
+        auto* block = reinterpret_cast<TFree*>(head);
+        block->next = self->FFree[head->sizeClass];
+        self->FFree[head->sizeClass] = block;
+        return;
+    }
+    TBlock* block = reinterpret_cast<TBlock*>(head) - 1;
     (block->previous ? block->previous->next : self->FBlocks) = block->next;
     if (block->next)
         block->next->previous = block->previous;
@@ -85,4 +162,7 @@ void TParseMemory::FreeAll() {
         FBlocks = next;
     }
     FUsed = 0;
+    FFree.clear();
+    FChunkAt = nullptr;
+    FChunkLeft = 0;
 }

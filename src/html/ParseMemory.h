@@ -8,6 +8,8 @@
 
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 // The memory that gumbo may take to parse a page of this many bytes, the page's own bytes not
 // counted: the budget of the page's parse, and what a run sets aside for a page before it starts
@@ -38,15 +40,23 @@ public:
     qint64 Peak() const { return FPeak; }
 
 private:
+    struct THead;
     struct TBlock;
+    struct TFree;
 
     static void* Allocate(void* memory, size_t size);
     static void Deallocate(void* memory, void* pointer);
+    THead* AllocateSmall(std::uint32_t sizeClass);
+    THead* AllocateLarge(size_t size);
+    TBlock* NewBlock(size_t size);
     void FreeAll();
 
     const qint64 FBudget;
     qint64 FUsed = 0;
     qint64 FPeak = 0;
-    TBlock* FBlocks = nullptr;
+    TBlock* FBlocks = nullptr; // the chunks and the large blocks
+    std::vector<TFree*> FFree; // the small blocks given back, by size class
+    char* FChunkAt = nullptr;  // where the chunk in use is free
+    size_t FChunkLeft = 0;
     std::jmp_buf FOverBudget;
 };

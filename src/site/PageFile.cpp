@@ -135,6 +135,7 @@ QString PageWriteRefusal(const QString& path) {
 }
 
 TPageReplacement::~TPageReplacement() {
+    removeOld();
     CloseFd(FFd);
     if (!FPlaced && !FTemporary.isEmpty())
         ::unlinkat(FFolder->fd(), FTemporary.constData(), 0);
@@ -199,9 +200,41 @@ QString TPageReplacement::commit() {
         return SystemErrorText(errno);
     }
     FPlaced = true;
-    if (exchanged)
-        ::unlinkat(folder, FTemporary.constData(), 0); // the page as it was
+    FOldLeft = exchanged;
     return QString();
+}
+
+void TPageReplacement::removeOld() {
+    if (FOldLeft)
+        ::unlinkat(FFolder->fd(), FTemporary.constData(), 0);
+    FOldLeft = false;
+}
+
+std::optional<TEmptiedPage> TPageReplacement::emptyOld() {
+    if (!FOldLeft)
+        return std::nullopt;
+    struct stat old = {};
+    // A write lease is granted only while no other file descriptor is open on the file, and makes
+    // any program that opens it meanwhile wait until it is given back.
+    if (::fstat(FPage, &old) != 0 || old.st_nlink != 1 || ::fcntl(FPage, F_SETLEASE, F_WRLCK) != 0) {
+        removeOld();
+        return std::nullopt;
+    }
+    const bool emptied = ::ftruncate(FPage, 0) == 0;
+    ::fcntl(FPage, F_SETLEASE, F_UNLCK);
+    if (!emptied) {
+        removeOld();
+        return std::nullopt;
+    }
+    FOldLeft = false;
+    return TEmptiedPage{FFolder, FTemporary, old.st_ino};
+}
+
+void RemoveEmptiedPage(const TEmptiedPage& page) {
+    struct stat now = {};
+    if (::fstatat(page.folder->fd(), page.name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_ino == page.inode && S_ISREG(now.st_mode) && now.st_size == 0)
+        ::unlinkat(page.folder->fd(), page.name.constData(), 0);
 }
 
 QString SyncFileSystemOf(const TSiteFolder& folder) {

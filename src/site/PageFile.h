@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <sys/stat.h>
 
 // Reads the page file whole, without following a link and without waiting on a pipe, and tells
@@ -17,6 +18,16 @@ QString ReadPageFile(const QString& path, QByteArray& bytes, struct stat& read);
 // write anything, a write bit in the file's mode.
 QString PageWriteRefusal(const TSiteFolder& folder, const QByteArray& name);
 QString PageWriteRefusal(const QString& path);
+
+// The emptied file of a page as it was, left under a temporary name until the run removes it.
+struct TEmptiedPage {
+    TSiteFolderPtr folder;
+    QByteArray name;
+    ino_t inode = 0;
+};
+
+// Removes it, unless its name holds another file now.
+void RemoveEmptiedPage(const TEmptiedPage& page);
 
 // A page's new bytes on their way into its place, in two steps so that many pages can share one
 // sync between them. The page stays locked from the first step to the end.
@@ -32,8 +43,17 @@ public:
     QString prepare(const TSiteFolderPtr& folder, const QByteArray& name, const QByteArray& bytes,
                     const struct stat& read);
     // After the new file's bytes were synced: exchanges it with the page, unless the page is gone
-    // or no longer the one that was read, and gives it the page's mode. Empty on success.
+    // or no longer the one that was read, and gives it the page's mode. Empty on success. The page
+    // as it was is then under the new file's temporary name until removeOld or emptyOld, or the end
+    // of this object, removes it.
     QString commit();
+    void removeOld();
+    // Frees the blocks of the page as it was at once, when it has no other name and no other
+    // program holds it open (a reader that opened the page before keeps reading it as it was), and
+    // leaves its empty file; else removes it. Removing many files while others are made costs some
+    // file systems a search past each one removed for every file made, so a run leaves them to
+    // its end.
+    std::optional<TEmptiedPage> emptyOld();
 
 private:
     TSiteFolderPtr FFolder;
@@ -43,6 +63,7 @@ private:
     int FPage = -1; // the page, locked
     int FFd = -1;   // the new file
     bool FPlaced = false;
+    bool FOldLeft = false; // the page as it was is under FTemporary
 };
 
 // Makes the bytes written into the folder's file system durable; empty on success.

@@ -1,7 +1,5 @@
 #include "site/SitePageWork.h"
 
-#include "site/PageFile.h"
-
 #include <exception>
 #include <memory>
 
@@ -21,33 +19,23 @@ void ReadAndProtectPage(TSitePageWork& work, const TPageProtectOptions& options)
     }
 }
 
-void WriteProtectedPages(const std::vector<TSitePageWork*>& works) {
-    std::vector<std::unique_ptr<TPageReplacement>> replacements(works.size());
-    const TSiteFolder* folder = nullptr;
+std::unique_ptr<TPageReplacement> PreparePageWrite(TSitePageWork& work) {
     try {
-        for (std::size_t i = 0; i < works.size(); ++i) {
-            TSitePageWork& work = *works[i];
-            if (!work.toWrite())
-                continue;
-            replacements[i] = std::make_unique<TPageReplacement>();
-            work.writeFailure =
-                replacements[i]->prepare(work.entry->folder, work.entry->name, work.page.bytes, work.read);
-            folder = work.entry->folder.get();
-        }
-        // One sync for the new files of them all, before any of them takes a page's place.
-        const QString synced = folder ? SyncFileSystemOf(*folder) : QString();
-        for (std::size_t i = 0; i < works.size(); ++i) {
-            TSitePageWork& work = *works[i];
-            if (!replacements[i] || !work.writeFailure.isEmpty())
-                continue;
-            work.writeFailure = synced.isEmpty() ? replacements[i]->commit() : synced;
-            work.written = work.writeFailure.isEmpty();
-        }
-        if (folder)
-            SyncFolder(*folder);
+        auto replacement = std::make_unique<TPageReplacement>();
+        work.writeFailure = replacement->prepare(work.entry->folder, work.entry->name, work.page.bytes, work.read);
+        if (work.writeFailure.isEmpty())
+            return replacement;
     } catch (const std::exception& error) {
-        for (TSitePageWork* work : works)
-            if (work->toWrite() && !work->written && work->writeFailure.isEmpty())
-                work->writeFailure = QString::fromLocal8Bit(error.what());
+        work.writeFailure = QString::fromLocal8Bit(error.what());
     }
+    return nullptr;
+}
+
+void CommitPageWrite(TSitePageWork& work, TPageReplacement& replacement, const QString& syncFailure) {
+    try {
+        work.writeFailure = syncFailure.isEmpty() ? replacement.commit() : syncFailure;
+    } catch (const std::exception& error) {
+        work.writeFailure = QString::fromLocal8Bit(error.what());
+    }
+    work.written = work.writeFailure.isEmpty();
 }

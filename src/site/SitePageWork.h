@@ -1,12 +1,13 @@
 #pragma once
 
+#include "site/PageFile.h"
 #include "site/PageProtect.h"
 #include "site/SiteWalk.h"
 
 #include <QString>
 
+#include <memory>
 #include <sys/stat.h>
-#include <vector>
 
 // One page of a site on its way through protection: read and protected, then written, each step
 // on any thread; what came of each step is kept for the report, which is made in the walk's order.
@@ -33,6 +34,10 @@ struct TSitePageWork {
 // Reads the page and protects it; for a page that changed, looks whether it may be written.
 void ReadAndProtectPage(TSitePageWork& work, const TPageProtectOptions& options);
 
-// Puts the protected pages of one folder that are to be written in the place of the old ones:
-// their new files are written first, then synced together, then exchanged with the pages.
-void WriteProtectedPages(const std::vector<TSitePageWork*>& works);
+// Writes the new file of a protected page that is to be written beside the page; null when it could
+// not be written (writeFailure says why).
+std::unique_ptr<TPageReplacement> PreparePageWrite(TSitePageWork& work);
+
+// Once the new file's bytes are synced (syncFailure empty, else why they are not): the new file
+// takes the page's place.
+void CommitPageWrite(TSitePageWork& work, TPageReplacement& replacement, const QString& syncFailure);

@@ -5,9 +5,11 @@
 
 namespace {
 
-// Pages of one folder that one worker takes at a time, and pages synced together at most.
+// Pages of one folder that one worker takes at a time.
 constexpr std::size_t RunPages = 16;
-constexpr std::size_t SyncPages = 64;
+// Threads that put new files in place: they mostly wait while the file system frees (and may
+// discard) the blocks of the pages as they were, so many wait at once beside the workers.
+constexpr int Committers = 16;
 
 } // namespace
 
@@ -18,7 +20,8 @@ qint64 PageMemory(qint64 size) {
 }
 
 TSiteWorkers::TSiteWorkers(std::vector<TSitePageWork>& works, TSiteWorkerCalls calls, int threads, qint64 budget)
-    : FWorks(works), FCalls(std::move(calls)), FBudget(budget), FDone(works.size(), false) {
+    : FWorks(works), FCalls(std::move(calls)), FBudget(budget), FDone(works.size(), false),
+      FCommits(Committers, [this](TSitePageWork& work) { commitDone(work); }) {
     for (std::size_t i = 0; i < works.size(); ++i) {
         if (!works[i].handle) {
             FDone[i] = true;
@@ -44,7 +47,7 @@ TSiteWorkers::~TSiteWorkers() {
 
 bool TSiteWorkers::waitFor(std::size_t index) {
     std::unique_lock<std::mutex> lock(FMutex);
-    FChanged.wait(lock, [&] { return FDone[index] || FRunning == 0; });
+    FPageDone.wait(lock, [&] { return FDone[index] || (FRunning == 0 && FCommitting == 0); });
     return FDone[index];
 }
 
@@ -54,7 +57,7 @@ void TSiteWorkers::work() {
         protectRun(run);
     std::lock_guard<std::mutex> lock(FMutex);
     --FRunning;
-    FChanged.notify_all();
+    FPageDone.notify_all();
 }
 
 bool TSiteWorkers::admit(TRun& run) {
@@ -66,7 +69,7 @@ bool TSiteWorkers::admit(TRun& run) {
         if (FInFlight == 0 || FInFlight + run.memory <= FBudget)
             break;
         // Woken when pages are finished; the time only lets a stop be seen.
-        FChanged.wait_for(lock, std::chrono::milliseconds(100));
+        FMemoryFreed.wait_for(lock, std::chrono::milliseconds(100));
     }
     ++FNextRun;
     FInFlight += run.memory;
@@ -74,7 +77,7 @@ bool TSiteWorkers::admit(TRun& run) {
 }
 
 void TSiteWorkers::protectRun(const TRun& run) {
-    std::vector<TSitePageWork*> pages, writes;
+    std::vector<TSitePageWork*> writes;
     for (std::size_t i = run.first; i < run.end; ++i) {
         TSitePageWork& work = FWorks[i];
         if (FCalls.stopping())
@@ -84,9 +87,13 @@ void TSiteWorkers::protectRun(const TRun& run) {
             std::lock_guard<std::mutex> lock(FPlaceMutex);
             FCalls.place(work);
         }
-        (FCalls.write && work.toWrite() ? writes : pages).push_back(&work);
+        if (FCalls.write && work.toWrite()) {
+            writes.push_back(&work);
+        } else {
+            release(work);
+            markDone(work);
+        }
     }
-    finish(pages);
     if (!writes.empty())
         handOver(FWorks[run.first].entry->folder.get(), std::move(writes));
 }
@@ -108,23 +115,43 @@ void TSiteWorkers::handOver(const TSiteFolder* folder, std::vector<TSitePageWork
                 writes.writing = false;
                 return;
             }
-            const std::size_t count = std::min(writes.pending.size(), SyncPages);
-            batch.assign(writes.pending.begin(), writes.pending.begin() + std::ptrdiff_t(count));
-            writes.pending.erase(writes.pending.begin(), writes.pending.begin() + std::ptrdiff_t(count));
+            batch.swap(writes.pending);
         }
-        WriteProtectedPages(batch);
-        finish(batch);
+        for (TSitePageWork* work : batch)
+            write(*work);
     }
 }
 
-void TSiteWorkers::finish(const std::vector<TSitePageWork*>& pages) {
-    for (TSitePageWork* work : pages)
-        work->page.bytes = QByteArray(); // what the report needs is the rest
-    std::lock_guard<std::mutex> lock(FMutex);
-    for (TSitePageWork* work : pages) {
-        const std::size_t index = std::size_t(work - FWorks.data());
-        FDone[index] = true;
-        FInFlight -= PageMemory(work->entry->size);
+void TSiteWorkers::write(TSitePageWork& work) {
+    std::unique_ptr<TPageReplacement> replacement = PreparePageWrite(work);
+    release(work);
+    if (!replacement) {
+        markDone(work);
+        return;
     }
-    FChanged.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        ++FCommitting;
+    }
+    FCommits.add(work, std::move(replacement));
+}
+
+void TSiteWorkers::release(TSitePageWork& work) {
+    work.page.bytes = QByteArray(); // what the report needs is the rest
+    std::lock_guard<std::mutex> lock(FMutex);
+    FInFlight -= PageMemory(work.entry->size);
+    FMemoryFreed.notify_all();
+}
+
+void TSiteWorkers::markDone(TSitePageWork& work) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FDone[std::size_t(&work - FWorks.data())] = true;
+    FPageDone.notify_all();
+}
+
+void TSiteWorkers::commitDone(TSitePageWork& work) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FDone[std::size_t(&work - FWorks.data())] = true;
+    --FCommitting; // under the same lock: a waiter never sees the page neither done nor under way
+    FPageDone.notify_all();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "site/PageCommits.h"
 #include "site/SitePageWork.h"
 
 #include <condition_variable>
@@ -25,7 +26,8 @@ qint64 PageMemory(qint64 size);
 // runs of one folder's pages, each run taken whole by one worker. A worker starts on a run only
 // when the memory its pages take fits in the budget beside the pages in flight, or none is in
 // flight. The pages of a folder are written by one worker at a time: a worker that finds another
-// writing the folder leaves its pages to it and takes the next run.
+// writing the folder leaves its pages to it and takes the next run. The writer writes their new
+// files and hands them to the run's commits, which put them in place while the workers go on.
 class TSiteWorkers {
 public:
     TSiteWorkers(std::vector<TSitePageWork>& works, TSiteWorkerCalls calls, int threads, qint64 budget);
@@ -52,7 +54,10 @@ private:
     bool admit(TRun& run);
     void protectRun(const TRun& run);
     void handOver(const TSiteFolder* folder, std::vector<TSitePageWork*> pages);
-    void finish(const std::vector<TSitePageWork*>& pages);
+    void write(TSitePageWork& work);
+    void release(TSitePageWork& work);
+    void markDone(TSitePageWork& work);
+    void commitDone(TSitePageWork& work);
 
     std::vector<TSitePageWork>& FWorks;
     TSiteWorkerCalls FCalls;
@@ -60,11 +65,13 @@ private:
     std::vector<TRun> FRuns;
     std::map<const TSiteFolder*, TFolderWrites> FFolders;
     std::mutex FMutex; // guards what follows
-    std::condition_variable FChanged;
+    std::condition_variable FPageDone, FMemoryFreed;
     std::size_t FNextRun = 0;
     qint64 FInFlight = 0;
     std::vector<bool> FDone;
     int FRunning = 0;
+    std::size_t FCommitting = 0; // pages handed to the commits and not done
     std::mutex FPlaceMutex;
     std::vector<std::thread> FThreads;
+    TPageCommits FCommits; // last: it reports to what comes before
 };

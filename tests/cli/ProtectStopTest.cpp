@@ -151,10 +151,11 @@ TEST_F(ProtectStopTest, KilledItLeavesEachPageOldOrNewAndTheNextRunRemovesItsTem
         ASSERT_TRUE(program.waitForFinished(ProgramHangMs));
         expectOldOrNew(site);
         // A new file not yet in place, the owner's alone; or, killed in the instants around the
-        // exchange, a file with the page's mode: the new one just before, the page as it was just after.
+        // exchange, a file with the page's mode: the new one just before, the page as it was just
+        // after; or the page as it was once emptied, which holds nothing.
         for (const auto& [path, mode] : HiddenFiles(site)) {
             const QByteArray bytes = ReadFileBytes(path);
-            EXPECT_TRUE(mode == 0600u || (mode == 0644u && bytes.startsWith("<!DOCTYPE")))
+            EXPECT_TRUE(mode == 0600u || (mode == 0644u && (bytes.startsWith("<!DOCTYPE") || bytes.isEmpty())))
                 << path.toStdString() << " " << std::oct << mode;
         }
     }

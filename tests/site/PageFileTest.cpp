@@ -13,7 +13,9 @@
 
 #include <QDir>
 
+#include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -127,6 +129,66 @@ TEST_F(PageFileTest, APageRemovedOrReplacedWhileItsNewFileIsWrittenStaysSo) {
     ASSERT_EQ(::stat(name("page.html").constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0664u) << "the page's mode once in place";
     EXPECT_EQ(Hidden(FDir), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// The page as it was, once its new file is in place: emptied at once and left for the run to
+// remove when nothing else holds it, else removed and left whole to whoever reads it.
+TEST_F(PageFileTest, ThePageAsItWasIsEmptiedOnlyWhenNothingElseHoldsIt) {
+    const struct TCase {
+        const char* what;
+        bool readerOpen;
+        bool secondName;
+        bool emptied;
+    } cases[] = {
+        {"nothing else holds it", false, false, true},
+        {"a reader holds it open", true, false, false},
+        {"it has another name", false, true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray old = "<p>old</p>\n" + QByteArray("x").repeated(100000);
+        WriteFileBytes(page(), old);
+        ::unlink(name("twin.html").constData());
+        if (c.secondName) {
+            ASSERT_EQ(::link(name("page.html").constData(), name("twin.html").constData()), 0);
+        }
+        QByteArray bytes;
+        struct stat read = {};
+        ASSERT_EQ(ReadPageFile(page(), bytes, read), QString());
+        const int reader = c.readerOpen ? ::open(name("page.html").constData(), O_RDONLY) : -1;
+        std::optional<TEmptiedPage> emptied;
+        {
+            QByteArray file;
+            TPageReplacement replacement;
+            ASSERT_EQ(replacement.prepare(OpenFolderOfFile(name("page.html"), file), file, "<p>new</p>\n", read),
+                      QString());
+            ASSERT_EQ(replacement.commit(), QString());
+            emptied = replacement.emptyOld();
+        }
+        EXPECT_EQ(emptied.has_value(), c.emptied);
+        EXPECT_EQ(ReadFileBytes(page()), "<p>new</p>\n");
+        const QStringList hidden =
+            QDir(FDir.path()).entryList({QStringLiteral(".page.html.*")}, QDir::Hidden | QDir::Files);
+        EXPECT_EQ(hidden.size(), c.emptied ? 1 : 0) << hidden.join(' ').toStdString();
+        if (emptied) {
+            EXPECT_EQ(QFileInfo(FDir.filePath(hidden.value(0))).size(), 0);
+            RemoveEmptiedPage(*emptied);
+            EXPECT_TRUE(
+                QDir(FDir.path()).entryList({QStringLiteral(".page.html.*")}, QDir::Hidden | QDir::Files).isEmpty());
+        }
+        if (reader >= 0) {
+            char buffer[200000];
+            EXPECT_EQ(::read(reader, buffer, sizeof buffer), old.size());
+            ::close(reader);
+        }
+        if (c.secondName) {
+            EXPECT_EQ(ReadFileBytes(FDir.filePath(QStringLiteral("twin.html"))), old);
+        }
+    }
 }
 
 } // namespace
