@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -479,4 +480,16 @@ int DepthScan::Run(int limit) {
 int MarkupDepth(const QByteArray& page, int limit) {
     // The parser's html and body come on top, and an element without content (br, img) below.
     return DepthScan(page).Run(limit) + 3;
+}
+
+bool MayNestDeeperThan(const QByteArray& page, int limit) {
+    constexpr qint64 kReachPerTag = 4, kAdded = 3;
+    qint64 tags = 0;
+    const char* at = page.constData();
+    const char* const end = at + page.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '<', size_t(end - at))))) {
+        ++tags;
+        ++at;
+    }
+    return kReachPerTag * tags + kAdded > limit;
 }

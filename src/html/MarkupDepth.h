@@ -9,3 +9,8 @@
 // (formatting elements cloned around blocks, content inside a frameset), where the parse's memory
 // budget still holds. It stops once it is past limit.
 int MarkupDepth(const QByteArray& page, int limit);
+
+// False when the page has too few tags to nest deeper than limit, told from a count of its "<"
+// alone: each start tag opens at most three elements (a cell with the row and the table's body that
+// it implies) and one formatting element that the parser may reopen, and MarkupDepth adds three.
+bool MayNestDeeperThan(const QByteArray& page, int limit);

@@ -496,7 +496,7 @@ QString Refusal(const QByteArray& page, const TPageProtectOptions& options) {
     if (page.size() > options.maxPageBytes)
         return Translate(QStringLiteral("the page is larger than %1 MB (see --max-page-size)"))
             .arg(options.maxPageBytes / (1024 * 1024));
-    if (MarkupDepth(page, options.maxDepth) > options.maxDepth)
+    if (MayNestDeeperThan(page, options.maxDepth) && MarkupDepth(page, options.maxDepth) > options.maxDepth)
         return Translate(QStringLiteral("the page's markup nests deeper than %1 levels (see --max-depth)"))
             .arg(options.maxDepth);
     return {};

@@ -72,4 +72,20 @@ TEST(MarkupDepth, DeepMarkupIsDeep) {
     }
 }
 
+// The count of tags passes a page without the scan only where no markup of so few tags nests deeper.
+TEST(MarkupDepth, APageOfFewTagsIsPassedWithoutTheScanOnlyWhereItCannotNestDeeper) {
+    constexpr int limit = 100;
+    const char* patterns[] = {"<table><tr><td>", "<td><b>", "<div>", "<b>", "<svg><g>", "<i><u>", "<td>"};
+    for (const char* pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        QByteArray page = "<table>";
+        while (!MayNestDeeperThan(page + pattern, limit))
+            page += pattern;
+        EXPECT_FALSE(MayNestDeeperThan(page, limit));
+        EXPECT_LE(MarkupDepth(page, limit), limit);
+        EXPECT_LE(TreeDepth(page), limit);
+    }
+    EXPECT_TRUE(MayNestDeeperThan(QByteArray("<div>").repeated(30), limit));
+}
+
 } // namespace
