@@ -78,13 +78,11 @@ void TPageCommits::syncLoop() {
         FExchanged.clear();
         lock.unlock();
         syncFileSystems(prepared, exchanged);
-        for (TCommit& commit : exchanged)
-            FDone(*commit.work);
         lock.lock();
-        FUnderWay -= exchanged.size();
         for (TCommit& commit : prepared)
             FSynced.push_back(std::move(commit));
-        FRoom.notify_all();
+        for (TCommit& commit : exchanged)
+            FDurable.push_back(std::move(commit));
         FCommitDue.notify_all();
     }
 }
@@ -103,23 +101,42 @@ void TPageCommits::syncFileSystems(std::vector<TCommit>& prepared, std::vector<T
 void TPageCommits::commitLoop() {
     std::unique_lock<std::mutex> lock(FMutex);
     for (;;) {
-        FCommitDue.wait(lock, [&] { return !FSynced.empty() || (FClosing && FUnderWay == 0); });
-        if (FSynced.empty())
+        FCommitDue.wait(lock, [&] { return !FDurable.empty() || !FSynced.empty() || (FClosing && FUnderWay == 0); });
+        if (!FDurable.empty()) {
+            TCommit commit = std::move(FDurable.front());
+            FDurable.pop_front();
+            finish(commit, lock);
+        } else if (!FSynced.empty()) {
+            TCommit commit = std::move(FSynced.front());
+            FSynced.pop_front();
+            lock.unlock();
+            CommitPageWrite(*commit.work, *commit.replacement, commit.syncFailure);
+            lock.lock();
+            FExchanged.push_back(std::move(commit));
+            noteWaiting();
+        } else {
             break;
-        TCommit commit = std::move(FSynced.front());
-        FSynced.pop_front();
-        lock.unlock();
-        CommitPageWrite(*commit.work, *commit.replacement, commit.syncFailure);
-        // The blocks of the page as it was are freed here, with the time the file system takes.
-        std::optional<TEmptiedPage> emptied = commit.replacement->emptyOld();
-        commit.replacement.reset();
-        lock.lock();
-        if (emptied)
-            FEmptied.push_back(std::move(*emptied));
-        FExchanged.push_back(std::move(commit));
-        noteWaiting();
+        }
     }
     removeEmptied(lock);
+}
+
+// Once the exchange is durable, so that no crash can bring back the page as it was emptied.
+void TPageCommits::finish(TCommit& commit, std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    // The blocks of the page as it was are freed here, with the time the file system takes.
+    std::optional<TEmptiedPage> emptied = commit.replacement->emptyOld();
+    commit.replacement.reset();
+    FDone(*commit.work);
+    lock.lock();
+    if (emptied)
+        FEmptied.push_back(std::move(*emptied));
+    --FUnderWay;
+    FRoom.notify_one();
+    if (FClosing && FUnderWay == 0) {
+        FSyncDue.notify_all();
+        FCommitDue.notify_all();
+    }
 }
 
 void TPageCommits::removeEmptied(std::unique_lock<std::mutex>& lock) {

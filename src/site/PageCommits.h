@@ -15,9 +15,9 @@
 // Puts the new files of protected pages in their places, off the threads that protect them. One
 // thread syncs the file systems over and over: a sync makes the bytes of every new file written
 // before it started durable, and the exchanges done before it started too. After the first, the
-// committing threads exchange each new file with its page and free the blocks of the old file,
-// which the file system may discard while they wait (so there are many of them); after the second,
-// the page is done. The emptied old files are removed at the end.
+// committing threads exchange each new file with its page; after the second, they free the blocks
+// of the page as it was, which the file system may discard while they wait (so there are many of
+// them), and the page is done. The emptied old files are removed at the end.
 class TPageCommits {
 public:
     using TDone = std::function<void(TSitePageWork&)>;
@@ -43,6 +43,7 @@ private:
     void noteWaiting();
     void syncLoop();
     void commitLoop();
+    void finish(TCommit& commit, std::unique_lock<std::mutex>& lock);
     void removeEmptied(std::unique_lock<std::mutex>& lock);
     void syncFileSystems(std::vector<TCommit>& prepared, std::vector<TCommit>& exchanged) const;
 
@@ -54,6 +55,7 @@ private:
     std::vector<TCommit> FPrepared;     // written, waiting for a sync
     std::deque<TCommit> FSynced;        // synced, waiting for a committer
     std::vector<TCommit> FExchanged;    // in place (or failed), waiting for a sync
+    std::deque<TCommit> FDurable;       // in place and synced, waiting for a committer to finish it
     std::vector<TEmptiedPage> FEmptied; // removed once no page is under way
     std::size_t FUnderWay = 0;
     bool FClosing = false;
