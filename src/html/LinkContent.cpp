@@ -258,6 +258,9 @@ const char* LinkWalker::FirstUnaccounted() const {
 } // namespace
 
 TLinkContentCheck CheckLinkContent(const QString& content) {
+    // Text without markup, references or NULs is the link's text and nothing else, whatever it says.
+    if (!content.contains(QLatin1Char('<')) && !content.contains(QLatin1Char('&')) && !content.contains(QChar(0)))
+        return {};
     const QByteArray source = kLinkStart + content.toUtf8() + kLinkEnd;
     const TParsedHtml parsed(source, GUMBO_TAG_BODY);
     LinkWalker walker(source);

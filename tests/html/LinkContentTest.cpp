@@ -79,3 +79,25 @@ TEST(CheckLinkContent, ChecksContentOfAnyDepth) {
         EXPECT_EQ(check.position, c.position);
     }
 }
+
+// Text without markup is passed without a parse; the parser, made to read the same text beside a
+// closed element, finds it inside the link too.
+TEST(CheckLinkContent, TextWithoutMarkupIsPassedAsTheParserWouldPassIt) {
+    const QStringList texts = {
+        QStringLiteral("Mail us"),
+        QStringLiteral("jo@example.org"),
+        QStringLiteral("\"quoted\" and 'single' > greater"),
+        QStringLiteral("lines\r\nand\rreturns\n"),
+        QStringLiteral("Grüße, ✉ 𝄞"),
+        QStringLiteral("   "),
+        QStringLiteral("/a> a>"),
+        QStringLiteral("x").repeated(100000),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        EXPECT_STREQ(FaultName(CheckLinkContent(text).fault), "None");
+        EXPECT_STREQ(FaultName(CheckLinkContent(text + QStringLiteral("<b></b>")).fault), "None");
+    }
+    EXPECT_STREQ(FaultName(CheckLinkContent(QStringLiteral("a&lt;b")).fault), "None");
+    EXPECT_STRNE(FaultName(CheckLinkContent(QStringLiteral("text</a>after")).fault), "None");
+}
