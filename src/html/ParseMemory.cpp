@@ -48,8 +48,9 @@ namespace {
 
 constexpr size_t kHead = alignof(std::max_align_t);
 constexpr size_t kChunk = 64 * 1024;
-// Classes of 16 bytes up to 256, then of 128 bytes up to 2 KB (head included).
-constexpr size_t kFineStep = 16, kFineEnd = 256, kCoarseStep = 128, kSmallEnd = 2048;
+// Classes of 16 bytes up to 256, then of 128 bytes up to 1 KB (head included); larger classes
+// would hold more than malloc does, as blocks given back in them wait for a block of their size.
+constexpr size_t kFineStep = 16, kFineEnd = 256, kCoarseStep = 128, kSmallEnd = 1024;
 constexpr std::uint32_t kLarge = ~std::uint32_t(0);
 
 std::uint32_t SizeClass(size_t bytes) {
@@ -141,10 +142,11 @@ void TParseMemory::Deallocate(void* memory, void* pointer) {
         return;
     auto* self = static_cast<TParseMemory*>(memory);
     THead* head = static_cast<THead*>(pointer) - 1;
-    if (head->sizeClass != kLarge) {
+    const std::uint32_t sizeClass = head->sizeClass; // before the free list's link takes its place
+    if (sizeClass != kLarge) {
         auto* block = reinterpret_cast<TFree*>(head);
-        block->next = self->FFree[head->sizeClass];
-        self->FFree[head->sizeClass] = block;
+        block->next = self->FFree[sizeClass];
+        self->FFree[sizeClass] = block;
         return;
     }
     TBlock* block = reinterpret_cast<TBlock*>(head) - 1;

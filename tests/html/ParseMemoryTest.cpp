@@ -47,4 +47,19 @@ TEST(ParseMemory, FormattingReopenedAgainAndAgainStopsAtTheBudget) {
     EXPECT_THROW(TParsedHtml parsed(page), TParseTooLarge);
 }
 
+// A block given back is the next one handed out of its size, for every size kept in classes.
+TEST(ParseMemory, ABlockGivenBackIsHandedOutAgain) {
+    TParseMemory memory(64 * 1024 * 1024);
+    GumboOptions options = kGumboDefaultOptions;
+    gumbo_destroy_output(&options, memory.Parse(options, "<p>x", 4));
+    for (size_t size : {size_t(1), size_t(8), size_t(100), size_t(240), size_t(700), size_t(1000)}) {
+        SCOPED_TRACE(size);
+        void* first = options.allocator(options.userdata, size);
+        void* other = options.allocator(options.userdata, size);
+        options.deallocator(options.userdata, first);
+        EXPECT_EQ(options.allocator(options.userdata, size), first);
+        options.deallocator(options.userdata, other);
+    }
+}
+
 } // namespace
