@@ -139,12 +139,19 @@ void TPageCommits::finish(TCommit& commit, std::unique_lock<std::mutex>& lock) {
     }
 }
 
+// The emptied files of one folder at a time for each thread: threads that remove files in the same
+// folder wait for each other on its lock.
 void TPageCommits::removeEmptied(std::unique_lock<std::mutex>& lock) {
     while (!FEmptied.empty()) {
-        const TEmptiedPage page = std::move(FEmptied.back());
-        FEmptied.pop_back();
+        const TSiteFolder* folder = FEmptied.back().folder.get();
+        std::vector<TEmptiedPage> pages;
+        while (!FEmptied.empty() && FEmptied.back().folder.get() == folder) {
+            pages.push_back(std::move(FEmptied.back()));
+            FEmptied.pop_back();
+        }
         lock.unlock();
-        RemoveEmptiedPage(page);
+        for (const TEmptiedPage& page : pages)
+            RemoveEmptiedPage(page);
         lock.lock();
     }
 }
