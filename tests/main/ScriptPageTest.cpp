@@ -65,6 +65,15 @@ QList<Link> Links() {
     // A basic address that carries headers keeps them.
     links += Link{QStringLiteral("info@example.com?subject=Hello there&body=50%25 off"),
                   QStringLiteral("info@example.com"), QStringLiteral("?subject=Hello there&body=50% off")};
+    links += Link{QStringLiteral("info@example.com?subject=a&body=b&cc=c"), QStringLiteral("info@example.com"),
+                  QStringLiteral("?subject=a&body=b&cc=c")};
+    // Character references after the last "@" reach the mail client as written, not as characters.
+    for (const char* reference : {"&quot;", "&lt;", "&copy"}) {
+        const QString address = QStringLiteral("jo@x.org") + QLatin1String(reference) + QStringLiteral("x");
+        links += Link{address, address, {}};
+    }
+    links +=
+        Link{QStringLiteral("jo@x.org?subject=&copy"), QStringLiteral("jo@x.org"), QStringLiteral("?subject=&copy")};
     return links;
 }
 
@@ -90,7 +99,7 @@ TEST_P(ScriptLink, EveryAddressReachesTheMailClientExactly) {
     QString body;
     QRandomGenerator generator(5);
     for (const Link& link : links)
-        body += AddressFragment(QStringLiteral("Mail"), CodeAddress(link.address, DrawKey(generator)));
+        body += AddressFragment(QStringLiteral("Mail"), CodeScriptAddress(link.address, DrawKey(generator)));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString page = WritePage(dir, DecoderHead(form), body + QLatin1String(LinkReport));
@@ -153,8 +162,9 @@ TEST_P(ScriptFormPage, ShowsTheLinkOnlyWhereTheDecoderRunsFirstAndInlineScriptsR
         GTEST_SKIP() << BrowserName(browser) << " is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString body = AddressFragment(QStringLiteral("Mail"), CodeAddress(QStringLiteral("info@example.com"), 170)) +
-                         QStringLiteral("<p id=\"end\">end</p>");
+    const QString body =
+        AddressFragment(QStringLiteral("Mail"), CodeScriptAddress(QStringLiteral("info@example.com"), 170)) +
+        QStringLiteral("<p id=\"end\">end</p>");
     const QString file = WritePage(dir, page.head, body);
     const QString source = LoadedPageSource(browser, file, dir.filePath(QStringLiteral("profile")));
     ASSERT_TRUE(source.contains(QLatin1String("<p id=\"end\">end</p>"))) << source.toStdString();
