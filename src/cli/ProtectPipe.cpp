@@ -5,13 +5,20 @@
 #include "i18n/Translation.h"
 #include "site/PageProtect.h"
 #include "site/SiteDecoders.h"
+#include "util/SystemError.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
 const QString PipeName = QStringLiteral("-");
+bool StandardInputGiven = true;
 
 // An XML declaration opens an XHTML document; a page served as HTML has none.
 bool StartsWithXmlDeclaration(const QByteArray& page) {
@@ -49,17 +56,39 @@ void Tell(QTextStream& err, const QString& text) {
     err << PipeName << QStringLiteral(": ") << text << '\n';
 }
 
+// Reads standard input to its end (waiting where it was left non-blocking); the errno code of a
+// read that failed, else 0.
+int ReadStandardInput(QByteArray& page) {
+    if (!StandardInputGiven)
+        return EBADF;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got > 0) {
+            page.append(buffer, qsizetype(got));
+        } else if (got == 0) {
+            return 0;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd in{STDIN_FILENO, POLLIN, 0};
+            ::poll(&in, 1, -1);
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
+}
+
 } // namespace
 
+void NoteStandardInput() {
+    StandardInputGiven = ::fcntl(STDIN_FILENO, F_GETFD) != -1;
+}
+
 int ProtectPipedPage(const TProtectRequest& request, QTextStream& out, QTextStream& err) {
-    QFile in;
     QByteArray page;
-    if (in.open(stdin, QIODevice::ReadOnly))
-        page = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        ReportFailure(
-            err, QStringLiteral("protect"),
-            {Translate(QStringLiteral("Could not read the standard input")) + QStringLiteral(": ") + in.errorString()});
+    if (const int error = ReadStandardInput(page)) {
+        ReportFailure(err, QStringLiteral("protect"),
+                      {Translate(QStringLiteral("Could not read the standard input")) + QStringLiteral(": ") +
+                       SystemErrorText(error)});
         return ExitFailure;
     }
     const TPageProtection result = ProtectPage(page, PipeOptions(request, page));

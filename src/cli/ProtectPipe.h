@@ -10,3 +10,7 @@ struct TProtectRequest;
 // status is 1, as it is when a link or an address was left readable. The script tags load the
 // decoders from beside the page, or from the request's decoder address; no decoder is written.
 int ProtectPipedPage(const TProtectRequest& request, QTextStream& out, QTextStream& err);
+
+// Notes whether the process was started with a standard input: called first thing, before a file
+// opened later can take the free descriptor 0, which "protect -" would read as the page.
+void NoteStandardInput();

@@ -108,6 +108,23 @@ TEST_F(ProtectPipeTest, TheSamePipeTwiceChangesNothingMore) {
     EXPECT_EQ(run.exitCode, 0) << run.said();
 }
 
+TEST_F(ProtectPipeTest, AStandardInputThatCannotBeReadIsToldWithItsReason) {
+    const struct {
+        const char* redirection;
+        const char* reason;
+    } cases[] = {
+        {"<&-", "zandrel protect: Could not read the standard input: Bad file descriptor\n"},
+        {"<.", "zandrel protect: Could not read the standard input: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.redirection);
+        const TCommandRun run = Shell(QStringLiteral("\"$ZANDREL\" protect - %1").arg(c.redirection));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, QByteArray());
+        EXPECT_EQ(run.err, c.reason);
+    }
+}
+
 TEST_F(ProtectPipeTest, DashStandsAloneAndRefusesWhatDoesNotGoWithIt) {
     const struct {
         const char* arguments;
