@@ -65,6 +65,9 @@ const std::map<QString, QByteArray> SitePages = {
                            "</body></html>\n"},
     {"blog/2024/first.html", "<html><head></head><body><a href='mailto:an@example.org'>An</a></body></html>"},
     {"about.html", "<html><head></head><body><p>No links.</p></body></html>"},
+    // Larger than what a pipe's reader takes in by default.
+    {"big.html", "<html><head></head><body><a href=\"mailto:big@example.org\">Big</a><p>" + QByteArray(3 << 20, 'x') +
+                     "</p></body></html>"},
     {"feed.xml", "<feed><author>site</author></feed>"},
 };
 
@@ -174,7 +177,7 @@ void ExpectProtectedSite(const QString& root) {
         }
         ++pages;
     }
-    EXPECT_EQ(pages, 4);
+    EXPECT_EQ(pages, 5);
 }
 
 TEST_F(SiteRecipeTest, EachGeneratorsRecipeProtectsItsOutput) {
