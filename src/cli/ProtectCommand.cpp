@@ -75,8 +75,8 @@ QString DecoderUrlValue(const TCommandArguments& parsed) {
 
 const QString PipeOperand = QStringLiteral("-");
 
-// "-", the page on standard input, stands alone, and goes with neither a dry run nor "--xhtml"
-// goes without it.
+// "-", the page on standard input, stands alone and takes no dry run, and "--xhtml" is only for it
+// (a file named "-" is "./-").
 void CheckPipe(const TCommandArguments& parsed, const TProtectRequest& request) {
     const bool pipe = request.paths.contains(PipeOperand);
     if (pipe && request.paths.size() > 1)
