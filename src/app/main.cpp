@@ -2,6 +2,7 @@
 #include "app/VersionRecord.h"
 #include "app/ZandrelApplication.h"
 #include "cli/CommandLine.h"
+#include "cli/ProtectPipe.h"
 #include "dialogs/ShellDirDlg.h"
 #include "i18n/ToolkitTranslation.h"
 #include "i18n/Translation.h"
@@ -59,6 +60,7 @@ int RunWindow(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     Q_UNUSED(ZandrelVersionRecord);
+    NoteStandardInput(); // before anything opens a file that could take its place
     InitTranslation(ProgramDir);
     const QStringList arguments = ArgumentsAfterProgram(argc, argv);
     if (StartsWindow(arguments))

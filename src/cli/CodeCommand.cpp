@@ -87,9 +87,9 @@ QString CodeContent(const TCodeRequest& request) {
 }
 
 QString CodeFragment(const TCodeRequest& request, int key) {
-    const QString coded = CodeAddress(request.address, key);
     const QString content = CodeContent(request);
-    return request.form == TLinkForm::Element ? ElementFragment(content, coded) : AddressFragment(content, coded);
+    return request.form == TLinkForm::Element ? ElementFragment(content, CodeAddress(request.address, key))
+                                              : AddressFragment(content, CodeScriptAddress(request.address, key));
 }
 
 int RunCodeCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {

@@ -2,6 +2,7 @@
 
 #include "cli/CommandArguments.h"
 #include "cli/CommandMessages.h"
+#include "cli/ProtectPipe.h"
 #include "i18n/Translation.h"
 
 #include <QRegularExpression>
@@ -24,6 +25,9 @@ const TKnownOption MaxPageSizeOption{
 const TKnownOption MaxDepthOption{
     QStringLiteral("--max-depth"), QStringLiteral("N"),
     QStringLiteral("leaves a page whose markup nests deeper as it was, %1 without it").arg(kDefaultMaxDepth)};
+const TKnownOption XhtmlOption{QStringLiteral("--xhtml"), QString(),
+                               QStringLiteral("with \"-\": the page on standard input is XHTML (so is one that begins "
+                                              "with an XML declaration)")};
 constexpr int kMaxPageSizeLimit = 2047; // MB
 constexpr int kMaxDepthLimit = 1000000;
 
@@ -35,11 +39,11 @@ const TKnownOption DecoderUrlOption{
 const TCommandTable ProtectTable{
     QStringLiteral("protect"),
     QStringLiteral("[--form script|element] [--dry-run] [--key N] [--all-addresses] [--fallback TEXT] "
-                   "[--decoder-url URL] [--max-page-size MB] [--max-depth N] PATH..."),
+                   "[--decoder-url URL] [--max-page-size MB] [--max-depth N] [--xhtml] PATH...|-"),
     QStringLiteral("Rewrites the mail links of the HTML files (*.html, *.htm, *.xhtml) at or below each PATH in place, "
                    "writes the decoders they need and adds their script tags."),
     {FormOption, DryRunOption, KeyOption, AllAddressesOption, FallbackOption, DecoderUrlOption, MaxPageSizeOption,
-     MaxDepthOption}};
+     MaxDepthOption, XhtmlOption}};
 
 bool IsUrlCharacter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
@@ -69,6 +73,21 @@ QString DecoderUrlValue(const TCommandArguments& parsed) {
     return url.endsWith(QLatin1Char('/')) ? url : url + QLatin1Char('/');
 }
 
+const QString PipeOperand = QStringLiteral("-");
+
+// "-", the page on standard input, stands alone and takes no dry run, and "--xhtml" is only for it
+// (a file named "-" is "./-").
+void CheckPipe(const TCommandArguments& parsed, const TProtectRequest& request) {
+    const bool pipe = request.paths.contains(PipeOperand);
+    if (pipe && request.paths.size() > 1)
+        throw TUsageError{Translate(QStringLiteral("\"-\" (the page on standard input) cannot be given with other "
+                                                   "paths"))};
+    if (pipe && request.options.dryRun)
+        throw TUsageError{Translate(QStringLiteral("The option \"--dry-run\" does not go with \"-\""))};
+    if (!pipe && parsed.has(XhtmlOption.name))
+        throw TUsageError{Translate(QStringLiteral("The option \"--xhtml\" goes with \"-\" only"))};
+}
+
 } // namespace
 
 const TCommandTable& ProtectCommandTable() {
@@ -92,13 +111,17 @@ TProtectRequest ParseProtectArguments(const QStringList& arguments) {
         throw TUsageError{Translate(QStringLiteral("No file or folder to protect is given"))};
     if (request.paths.contains(QString()))
         throw TUsageError{Translate(QStringLiteral("A path is empty"))};
+    request.xhtml = parsed.has(XhtmlOption.name);
+    CheckPipe(parsed, request);
     return request;
 }
 
 int RunProtectCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     return RunReportingUsage(err, ProtectTable.name, [&] {
         const TProtectRequest request = ParseProtectArguments(arguments);
-        const int status = ProtectSite(request.paths, request.options, out, err);
+        const int status = request.paths == QStringList{PipeOperand}
+                               ? ProtectPipedPage(request, out, err)
+                               : ProtectSite(request.paths, request.options, out, err);
         out.flush();
         err.flush();
         return status;

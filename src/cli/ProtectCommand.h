@@ -11,6 +11,7 @@ struct TCommandTable;
 struct TProtectRequest {
     QStringList paths;
     TSiteProtectOptions options;
+    bool xhtml = false; // the page on standard input ("-") is XHTML
 };
 
 // The name, synopsis and options of "zandrel protect".

@@ -111,6 +111,10 @@ QString CodeAddress(const QString& address, int key) {
     return CodeWrittenAddress(MendAddress(address), key);
 }
 
+QString CodeScriptAddress(const QString& address, int key) {
+    return CodeWrittenAddress(MendAddress(address).replace(QLatin1Char('&'), QLatin1String("&amp;")), key);
+}
+
 QString ImageTag(const QString& imagePath, int width, int height) {
     return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"E-Mail\" border=\"0\">")
         .arg(HtmlAttributeValue(imagePath), QString::number(width), QString::number(height));

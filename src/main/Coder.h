@@ -14,6 +14,12 @@ QString MendAddress(const QString& address);
 // exclusive-or the key, in decimal, separated by colons. key is 128 to 255.
 QString CodeAddress(const QString& address, int key);
 
+// The coded address of the script form: like CodeAddress, but with each "&" of the mended address
+// (from the last "@" on, where the mend keeps it for the headers) written "&amp;". "decode.js" writes
+// the address into the href through document.write, which reads character references there:
+// "&quot;" or "&copy" would become other characters, "&amp;" becomes "&" again.
+QString CodeScriptAddress(const QString& address, int key);
+
 // The coded address of a mail link's target that a page's author already wrote as a URL (the part
 // of an href after "mailto:"): like CodeAddress, but each code unit as it stands, without the mend.
 QString CodeWrittenAddress(const QString& address, int key);

@@ -302,7 +302,7 @@ void THauptForm::btCopyClick() {
     const QString address = hcName->currentText() + hcBaseMail->currentText();
     if (address.isEmpty())
         return;
-    const QString coded = CodeAddress(address, DrawKey(KeyGenerator()));
+    const QString coded = CodeScriptAddress(address, DrawKey(KeyGenerator()));
     const bool description = pcHinweis->currentWidget() == tsText;
     const QString content =
         description ? hcHinweis->currentText() : ImageTag(hcImage->currentText(), udWidth->value(), udHeight->value());

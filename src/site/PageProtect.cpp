@@ -1,5 +1,6 @@
 #include "site/PageProtect.h"
 
+#include "html/ContentPolicy.h"
 #include "html/HtmlTree.h"
 #include "html/MailLinks.h"
 #include "html/MarkupDepth.h"
@@ -178,6 +179,13 @@ void TPageProtector::Run() {
         FResult.failure = Translate(QStringLiteral("the script form cannot work in XHTML: use --form element"));
         return;
     }
+    if (!links.empty() && FOptions.form == TLinkForm::Script)
+        if (const QString blocker = InlineScriptBlocker(Scripted()); !blocker.isEmpty()) {
+            FResult.failure = Translate(QStringLiteral("its content security policy allows no inline script (%1), "
+                                                       "which the script form needs: use --form element"))
+                                  .arg(blocker);
+            return;
+        }
     for (const GumboNode* link : links)
         ProtectLink(link);
     NoteForeignMailLinks();

@@ -235,6 +235,19 @@ TEST_F(CommandLineTest, CodePrintsTheScriptFormAsTheManualShowsIt) {
                        "Decode('Write to us','200:162:167:136:173:176:230:167:186:175');\r</script>");
 }
 
+// "decode.js" writes the address through document.write: in the script form each "&" of the headers
+// is coded as "&amp;", so that "&quot;" reaches the mail client as written; the element form sets
+// the href itself and codes the "&" as it is.
+TEST_F(CommandLineTest, CodeWritesTheAmpersandsOfTheScriptFormAsReferences) {
+    const QString address = QStringLiteral("jo@x.org?subject=a&body=b&quot;x");
+    const TCommandRun script = Run({"code", "--key", "200", address});
+    EXPECT_EQ(script.exitCode, 0) << script.said();
+    EXPECT_EQ(QString::fromUtf8(script.out),
+              AddressFragment(QString(), CodeWrittenAddress("jo@x.org?subject=a&amp;body=b&amp;quot;x", 200)));
+    const TCommandRun element = Run({"code", "--key", "200", "--form", "element", address});
+    EXPECT_EQ(QString::fromUtf8(element.out), ElementFragment(QString(), CodeWrittenAddress(address, 200)));
+}
+
 TEST_F(CommandLineTest, CodeWritesEachFormOfEachContent) {
     const QString address = QStringLiteral("\"jo doe\"@ex.org?subject=Hi");
     const QString coded = CodeAddress(address, 131);

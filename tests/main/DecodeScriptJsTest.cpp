@@ -77,7 +77,7 @@ TEST(DecodeScriptJs, EveryDecoderWritesTheLinkOfEveryFragment) {
     QRandomGenerator generator(7);
     QJsonArray cases;
     for (const Case& c : Cases()) {
-        const QString fragment = AddressFragment(c.content, CodeAddress(c.address, DrawKey(generator)));
+        const QString fragment = AddressFragment(c.content, CodeScriptAddress(c.address, DrawKey(generator)));
         const QStringList lines = fragment.split(QLatin1Char('\r'));
         EXPECT_EQ(lines.size(), 3) << c.name;
         EXPECT_FALSE(lines[1].contains(QLatin1String("</script"), Qt::CaseInsensitive)) << c.name;
@@ -126,6 +126,9 @@ TEST(DecodeScriptJs, EveryAddressReachesTheMailClientExactly) {
         {"apostrophe, dot and plus", QStringLiteral("o'neil.j+x@example.ie"), {}},
         {"base address with headers", QStringLiteral("info@example.com?subject=Hello there&body=50%25 off #5"),
          QJsonObject{{"subject", "Hello there"}, {"body", "50% off #5"}}},
+        {"three headers", QStringLiteral("info@example.com?subject=a&body=b&cc=c"),
+         QJsonObject{{"subject", "a"}, {"body", "b"}, {"cc", "c"}}},
+        {"references after the last at sign", QStringLiteral("jo@x.org&quot;&lt;&copy"), {}},
     };
     QRandomGenerator generator(11);
     QJsonArray rows;
@@ -133,7 +136,7 @@ TEST(DecodeScriptJs, EveryAddressReachesTheMailClientExactly) {
         const QString to = link.headers.isEmpty() ? link.address : link.address.section(QLatin1Char('?'), 0, 0);
         rows.append(QJsonObject{
             {"name", QString::fromUtf8(link.name)},
-            {"fragment", AddressFragment(QStringLiteral("Mail"), CodeAddress(link.address, DrawKey(generator)))},
+            {"fragment", AddressFragment(QStringLiteral("Mail"), CodeScriptAddress(link.address, DrawKey(generator)))},
             {"content", QStringLiteral("Mail")},
             {"to", to},
             {"headers", link.headers}});

@@ -69,6 +69,16 @@ int FragmentKey(const QString& fragment) {
     return fragment.mid(start, fragment.indexOf(QLatin1Char(':'), start) - start).toInt();
 }
 
+// The address that the fragment's coded address gives back.
+QString DecodedAddress(const QString& fragment) {
+    const qsizetype start = fragment.lastIndexOf(QStringLiteral(",'")) + 2;
+    const QStringList numbers = fragment.mid(start, fragment.indexOf(QLatin1Char('\''), start) - start).split(':');
+    QString address;
+    for (qsizetype i = 1; i < numbers.size(); ++i)
+        address += QChar(numbers[i].toInt() ^ numbers[0].toInt());
+    return address;
+}
+
 // Records which of the watched widgets ever got the focus.
 class FocusRecorder : public QObject {
 public:
@@ -162,6 +172,7 @@ TEST_F(HauptFormTest, CopyOnTheDescriptionPagePutsTheFragmentOnTheClipboard) {
         {QStringLiteral("anna"), QStringLiteral("@example.org"), QStringLiteral("Write to Anna")},
         {QString(), QStringLiteral("info@example.org"), QString()},
         {QStringLiteral("bob"), QString(), QStringLiteral("Bob's \"page\"")},
+        {QStringLiteral("jo"), QStringLiteral("@x.org?subject=a&body=b&quot;"), QStringLiteral("Mail")},
     };
     auto form = OpenForm();
     for (const Case& c : cases) {
@@ -175,10 +186,20 @@ TEST_F(HauptFormTest, CopyOnTheDescriptionPagePutsTheFragmentOnTheClipboard) {
         const int key = FragmentKey(fragment);
         EXPECT_GE(key, 128);
         EXPECT_LE(key, 255);
-        EXPECT_EQ(fragment, AddressFragment(c.hint, CodeAddress(c.name + c.base, key))) << fragment.toStdString();
+        EXPECT_EQ(fragment, AddressFragment(c.hint, CodeScriptAddress(c.name + c.base, key))) << fragment.toStdString();
         EXPECT_TRUE(Focused(form->hcHinweis)) << FocusName(*form);
         EXPECT_EQ(form->hcName->currentText(), c.name);
     }
+}
+
+// The decoder writes the address through document.write: an "&" after the last "@" must reach it
+// as "&amp;", or "&quot;" would end the href.
+TEST_F(HauptFormTest, CopyWritesTheAmpersandsOfTheHeadersAsReferences) {
+    auto form = OpenForm();
+    form->hcName->setEditText(QStringLiteral("jo"));
+    form->hcBaseMail->setEditText(QStringLiteral("@x.org?subject=a&body=b&quot;"));
+    form->btCopy->click();
+    EXPECT_EQ(DecodedAddress(Clipboard()), QStringLiteral("jo@x.org?subject=a&amp;body=b&amp;quot;"));
 }
 
 TEST_F(HauptFormTest, CopyOnTheIconPageUsesTheImageTagWithTheSpinnerValues) {
@@ -195,7 +216,7 @@ TEST_F(HauptFormTest, CopyOnTheIconPageUsesTheImageTagWithTheSpinnerValues) {
 
     const QString fragment = Clipboard();
     EXPECT_EQ(fragment, AddressFragment(ImageTag(QStringLiteral("img/mail.png"), 33, 1000),
-                                        CodeAddress(QStringLiteral("anna@example.org"), FragmentKey(fragment))));
+                                        CodeScriptAddress(QStringLiteral("anna@example.org"), FragmentKey(fragment))));
     EXPECT_TRUE(Focused(form->hcImage)) << FocusName(*form);
 }
 

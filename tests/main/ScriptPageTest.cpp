@@ -29,13 +29,15 @@ QString DecoderHead(DecoderForm form) {
 
 // After the fragments, a script lists what a mail client gets from each link: the part of its
 // URL before "?" percent-decoded, its fragment and its headers percent-decoded, each field
-// percent-encoded again so that the page source shows it unchanged; the first line counts images.
+// percent-encoded again so that the page source shows it unchanged, and last the href itself; the
+// first line counts images.
 const char* const LinkReport =
     "<pre id=\"report\"></pre><script>\n"
     "var lines = [document.images.length];\n"
     "for (var i = 0; i < document.links.length; ++i) {\n"
     "  var url = new URL(document.links[i].href);\n"
-    "  lines.push([decodeURIComponent(url.pathname), url.hash, decodeURIComponent(url.search)]\n"
+    "  lines.push([decodeURIComponent(url.pathname), url.hash, decodeURIComponent(url.search),\n"
+    "              document.links[i].href]\n"
     "             .map(encodeURIComponent).join(' '));\n"
     "}\n"
     "document.getElementById('report').textContent = lines.join('\\n');\n"
@@ -56,6 +58,7 @@ QString PercentDecoded(const QString& text) {
 
 struct Link {
     QString address, to, headers; // to: the address the mail client gets when it is not the whole
+    QString href = {};            // the href the browser builds, where the test names it
 };
 
 QList<Link> Links() {
@@ -65,6 +68,16 @@ QList<Link> Links() {
     // A basic address that carries headers keeps them.
     links += Link{QStringLiteral("info@example.com?subject=Hello there&body=50%25 off"),
                   QStringLiteral("info@example.com"), QStringLiteral("?subject=Hello there&body=50% off")};
+    links +=
+        Link{QStringLiteral("info@example.com?subject=a&body=b&cc=c"), QStringLiteral("info@example.com"),
+             QStringLiteral("?subject=a&body=b&cc=c"), QStringLiteral("mailto:info@example.com?subject=a&body=b&cc=c")};
+    // Character references after the last "@" reach the mail client as written, not as characters.
+    for (const char* reference : {"&quot;", "&lt;", "&copy"}) {
+        const QString address = QStringLiteral("jo@x.org") + QLatin1String(reference) + QStringLiteral("x");
+        links += Link{address, address, {}, QStringLiteral("mailto:") + address};
+    }
+    links += Link{QStringLiteral("jo@x.org?subject=&copy"), QStringLiteral("jo@x.org"),
+                  QStringLiteral("?subject=&copy"), QStringLiteral("mailto:jo@x.org?subject=&copy")};
     return links;
 }
 
@@ -90,7 +103,7 @@ TEST_P(ScriptLink, EveryAddressReachesTheMailClientExactly) {
     QString body;
     QRandomGenerator generator(5);
     for (const Link& link : links)
-        body += AddressFragment(QStringLiteral("Mail"), CodeAddress(link.address, DrawKey(generator)));
+        body += AddressFragment(QStringLiteral("Mail"), CodeScriptAddress(link.address, DrawKey(generator)));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString page = WritePage(dir, DecoderHead(form), body + QLatin1String(LinkReport));
@@ -101,11 +114,14 @@ TEST_P(ScriptLink, EveryAddressReachesTheMailClientExactly) {
     EXPECT_EQ(lines[0], QStringLiteral("0")) << "an address put an image into the page";
     for (qsizetype i = 0; i < links.size(); ++i) {
         const QStringList fields = lines[i + 1].split(QLatin1Char(' '));
-        ASSERT_EQ(fields.size(), 3) << lines[i + 1].toStdString();
+        ASSERT_EQ(fields.size(), 4) << lines[i + 1].toStdString();
         SCOPED_TRACE(links[i].address.toStdString());
         EXPECT_EQ(PercentDecoded(fields[0]), links[i].to);
         EXPECT_EQ(PercentDecoded(fields[1]), QString());
         EXPECT_EQ(PercentDecoded(fields[2]), links[i].headers);
+        if (!links[i].href.isEmpty()) {
+            EXPECT_EQ(PercentDecoded(fields[3]), links[i].href);
+        }
     }
 }
 
@@ -153,8 +169,9 @@ TEST_P(ScriptFormPage, ShowsTheLinkOnlyWhereTheDecoderRunsFirstAndInlineScriptsR
         GTEST_SKIP() << BrowserName(browser) << " is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString body = AddressFragment(QStringLiteral("Mail"), CodeAddress(QStringLiteral("info@example.com"), 170)) +
-                         QStringLiteral("<p id=\"end\">end</p>");
+    const QString body =
+        AddressFragment(QStringLiteral("Mail"), CodeScriptAddress(QStringLiteral("info@example.com"), 170)) +
+        QStringLiteral("<p id=\"end\">end</p>");
     const QString file = WritePage(dir, page.head, body);
     const QString source = LoadedPageSource(browser, file, dir.filePath(QStringLiteral("profile")));
     ASSERT_TRUE(source.contains(QLatin1String("<p id=\"end\">end</p>"))) << source.toStdString();

@@ -35,17 +35,18 @@ function checkWrittenText(written, c) {
 // The href as the HTML parser takes it: up to the first double quote, which must then close the
 // start tag before the content. The checker refuses what the parser would change: a character
 // reference (also one without ";", such as "&copy" before "@"; "&name=" is left alone in an
-// attribute), NUL and CR.
+// attribute), NUL and CR; "&amp;", which the script form writes for each "&" of the headers, is
+// read as "&".
 function hrefOf(written, content) {
     const prefix = '<a href="';
     const text = written.length === 1 ? written[0] : '';
     const href = text.slice(prefix.length, text.indexOf('"', prefix.length));
     if (text !== prefix + href + '">' + content + '</a>')
         throw new Error(`the href does not end where the address does: ${JSON.stringify(written)}`);
-    if (/&(#|[A-Za-z0-9]+(;|[^A-Za-z0-9=]|$))/.test(href))
+    if (/&(#|[A-Za-z0-9]+(;|[^A-Za-z0-9=]|$))/.test(href.replace(/&amp;/g, '')))
         throw new Error(`the href holds a character reference: ${JSON.stringify(href)}`);
     if (/[\0\r]/.test(href)) throw new Error(`the href holds NUL or CR: ${JSON.stringify(href)}`);
-    return href;
+    return href.replace(/&amp;/g, '&');
 }
 
 // RFC 6068: the address is the part before "?", percent-decoded; the headers follow as

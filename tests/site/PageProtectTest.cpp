@@ -414,6 +414,12 @@ TEST(ProtectPage, RefusesPagesThatAreNotReadOneAsciiCharacterPerByte) {
         {"UTF-7 by meta charset", "<meta charset=' utf-7 '><a href=\"mailto:jo@ex.org\">x</a>", Options(),
          "the page is in UTF-7, which is not ASCII-compatible and cannot be protected"},
         {"script form in XHTML", link, xhtml, "the script form cannot work in XHTML: use --form element"},
+        {"script form under a policy without inline scripts",
+         "<html><head><meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'\"></head><body>"
+         "<a href=\"mailto:jo@ex.org\">x</a></body></html>",
+         Options(TLinkForm::Script),
+         "its content security policy allows no inline script (default-src 'self'), which the script form needs: "
+         "use --form element"},
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.name);

@@ -165,6 +165,26 @@ TEST_F(SiteProtectTest, TheDecodersAddressGoesIntoEveryAddedTag) {
     }
 }
 
+TEST_F(SiteProtectTest, TheScriptFormRefusesAPageWhosePolicyStopsInlineScriptsAndADryRunSaysTheSame) {
+    const QByteArray page = "<html><head><meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'self'\">"
+                            "</head><body><a href=\"mailto:jo@ex.org\">x</a></body></html>";
+    WriteFileBytes(site("policy.html"), page);
+    const QString reason = site("policy.html: its content security policy allows no inline script "
+                                "(script-src 'self'), which the script form needs: use --form element");
+    TSiteProtectOptions options;
+    options.form = TLinkForm::Script;
+    for (const bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "run");
+        options.dryRun = dryRun;
+        const SiteRun run = protect({site("policy.html")}, options);
+        const QStringList said = run.lines + run.err.split('\n');
+        EXPECT_TRUE(said.contains(reason)) << said.join('\n').toStdString();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(ReadFileBytes(site("policy.html")), page);
+        EXPECT_FALSE(QFileInfo::exists(site("decode.js")));
+    }
+}
+
 // Each form with the decoders that every page must then load (a page with an address text coded
 // needs "zandrel.js" in the script form as well).
 struct FormCase {
