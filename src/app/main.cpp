@@ -26,7 +26,7 @@ quint32 ClockSeed() {
 QStringList ArgumentsAfterProgram(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << ArgumentText(QByteArray(argv[i]));
     return arguments;
 }
 
@@ -59,6 +59,7 @@ int RunWindow(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     Q_UNUSED(ZandrelVersionRecord);
+    HoldClosedStandardStreams();
     InitTranslation(ProgramDir);
     const QStringList arguments = ArgumentsAfterProgram(argc, argv);
     if (StartsWindow(arguments))

@@ -298,7 +298,30 @@ qsizetype LastNamed(const QByteArray& page, const QByteArray& name) {
     return end ? qsizetype(end - page.constData()) : -1;
 }
 
+bool IsAsciiAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool MayEndLocalPart(char c) {
+    return IsAsciiAlnum(c) || uchar(c) >= 0x80 || std::strchr("!#$%&'*+-/=?^_`{|}~.\";", c) != nullptr;
+}
+
+bool MayStartDomain(char c) {
+    return IsAsciiAlnum(c) || uchar(c) >= 0x80 || c == '&' || c == '[';
+}
+
 } // namespace
+
+bool MayHoldAddressText(const QByteArray& page) {
+    for (qsizetype at = page.indexOf('@'); at >= 0; at = page.indexOf('@', at + 1))
+        if (at > 0 && at + 1 < page.size() && MayEndLocalPart(page.at(at - 1)) && MayStartDomain(page.at(at + 1)))
+            return true;
+    // An "@" written as a character reference.
+    if (!MayHoldText(page, "@"))
+        return false;
+    QByteArray withoutPlain = page;
+    return MayHoldText(withoutPlain.replace('@', ' '), "@");
+}
 
 bool MayHoldText(QByteArrayView bytes, QByteArrayView text) {
     const TTextScan scan(bytes, text);
@@ -307,8 +330,8 @@ bool MayHoldText(QByteArrayView bytes, QByteArrayView text) {
 
 std::optional<TPageProtection> PrefilteredPage(const QByteArray& page, const TPageProtectOptions& options) {
     // A mail link's href reads "mailto:" after its character references are decoded; an address text
-    // holds an "@".
-    if (MayBeUtf16(page) || MayHoldText(page, "mailto:") || (options.allAddresses && MayHoldText(page, "@")))
+    // holds an "@", and is coded, or counted as left readable.
+    if (MayBeUtf16(page) || MayHoldText(page, "mailto:") || MayHoldAddressText(page))
         return std::nullopt;
     const QByteArray decodeJs = DecoderName(options.decodeJsSource);
     const QByteArray zandrelJs = DecoderName(options.zandrelJsSource);
