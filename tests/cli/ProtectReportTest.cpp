@@ -105,11 +105,11 @@ TEST_F(ProtectReportTest, TheLastLineIsInTheUsersLanguageWithItsPluralForms) {
         QStringList arguments;
         const char* lastLine;
     } cases[] = {
-        {{"--dry-run", "site"}, "2 Links in 2 Dateien würden geschützt; 3 Adressen im Text bleiben lesbar\n"},
-        {{"site/d.html"}, "1 Link in 1 Datei geschützt\n"},
-        {{"--dry-run", "site/d.html"}, "1 Link in 1 Datei würde geschützt\n"},
-        {{"site/b.html"}, "0 Links in 0 Dateien geschützt; 1 Adresse im Text bleibt lesbar\n"},
-        {{"--all-addresses", "site/a.html"}, "1 Link und 2 Adresstexte in 1 Datei geschützt\n"},
+        {{"--dry-run", "site"}, "2 Verweise in 2 Dateien würden geschützt; 3 Adressen im Text bleiben lesbar\n"},
+        {{"site/d.html"}, "1 Verweis in 1 Datei geschützt\n"},
+        {{"--dry-run", "site/d.html"}, "1 Verweis in 1 Datei würde geschützt\n"},
+        {{"site/b.html"}, "0 Verweise in 0 Dateien geschützt; 1 Adresse im Text bleibt lesbar\n"},
+        {{"--all-addresses", "site/a.html"}, "1 Verweis und 2 Adresstexte in 1 Datei geschützt\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
