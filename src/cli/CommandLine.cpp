@@ -100,7 +100,7 @@ int PrintHelp(const QList<TCommand>& commands, const QStringList& arguments, QTe
     if (arguments.size() > 1)
         return ReportUsage(err, QStringLiteral("help"),
                            SafeFormat(Translate(QStringLiteral("Unexpected argument \"%s\"")), {arguments.at(1)}));
-    if (arguments.isEmpty()) {
+    if (arguments.isEmpty() || IsHelpOption(arguments.first())) {
         out << UsageText(CommandTables());
         return ExitSuccess;
     }

@@ -202,7 +202,7 @@ TEST_F(CommandLineTest, HelpNamesEveryCommandAndOptionAndExitsZero) {
 // Each way to ask for the help gives the same text.
 TEST_F(CommandLineTest, HelpIsAskedForInEachWay) {
     const QByteArray all = Run({"--help"}).out;
-    for (const QStringList& arguments : {QStringList{"-h"}, QStringList{"help"}}) {
+    for (const QStringList& arguments : {QStringList{"-h"}, QStringList{"help"}, QStringList{"help", "-h"}}) {
         const TCommandRun run = Run(arguments);
         EXPECT_EQ(run.exitCode, 0) << run.said();
         EXPECT_EQ(run.out, all) << arguments.join(' ').toStdString();
