@@ -325,12 +325,14 @@ int ProtectSite(const QStringList& paths, const TSiteProtectOptions& options, QT
 }
 
 QString SummaryLine(int links, int addressTexts, int files, int textsLeft, bool dryRun) {
-    QString items = TranslatePlural(QStringLiteral("%1 link"), QStringLiteral("%1 links"), links).arg(links);
-    if (addressTexts > 0)
-        items = Translate(QStringLiteral("%1 and %2"))
-                    .arg(items, TranslatePlural(QStringLiteral("%1 address text"), QStringLiteral("%1 address texts"),
-                                                addressTexts)
-                                    .arg(addressTexts));
+    const QString linkPart = TranslatePlural(QStringLiteral("%1 link"), QStringLiteral("%1 links"), links).arg(links);
+    const QString textPart =
+        TranslatePlural(QStringLiteral("%1 address text"), QStringLiteral("%1 address texts"), addressTexts)
+            .arg(addressTexts);
+    // "0 links" only where nothing was protected at all.
+    const QString items = addressTexts == 0 ? linkPart
+                          : links == 0      ? textPart
+                                            : Translate(QStringLiteral("%1 and %2")).arg(linkPart, textPart);
     const QString where =
         TranslatePlural(QStringLiteral("in %1 file"), QStringLiteral("in %1 files"), files).arg(files);
     const int subjects = links + addressTexts;

@@ -39,6 +39,7 @@ struct TSiteProtectOptions {
 // be.
 int ProtectSite(const QStringList& paths, const TSiteProtectOptions& options, QTextStream& out, QTextStream& err);
 
-// The last line of the report: "1 link and 2 address texts in 1 file protected", in a dry run
+// The last line of the report: "1 link and 2 address texts in 1 file protected" ("2 address texts
+// in 1 file protected" without a link, "0 links in 0 files protected" with nothing), in a dry run
 // "would be protected", and with the addresses that stay readable in the pages' text after "; ".
 QString SummaryLine(int links, int addressTexts, int files, int textsLeft, bool dryRun);

@@ -76,11 +76,11 @@ TEST_F(ProtectReportTest, TheReportGoesToStandardOutputAndTheNotesToStandardErro
         // Only what went wrong: the link left as it was.
         {{"--quiet", "site"}, "", LinkLeftInD, 1},
         {{"--quiet", "--dry-run", "site/a.html", "site/b.html"}, "", "", 0},
-        {{"--all-addresses", "site/b.html"}, "0 links and 1 address text in 1 file protected\n", "", 0},
+        {{"--all-addresses", "site/b.html"}, "1 address text in 1 file protected\n", "", 0},
         {{"--dry-run", "--all-addresses", "site/b.html", "site/c.html"},
          "site/zandrel.js: would be written\n"
          "site/b.html: would be changed (links: 0, address texts: 1)\n"
-         "0 links and 1 address text in 1 file would be protected\n",
+         "1 address text in 1 file would be protected\n",
          "",
          0},
         {{"site/c.html"}, "0 links in 0 files protected\n", "", 0},
@@ -131,6 +131,7 @@ TEST(SummaryLine, ReadsRightInTheSingularAndThePlural) {
         {1, 2, 1, 0, false, "1 link and 2 address texts in 1 file protected"},
         {9, 1, 4, 3, false, "9 links and 1 address text in 4 files protected; 3 addresses in the text stay readable"},
         {0, 0, 0, 1, true, "0 links in 0 files would be protected; 1 address in the text stays readable"},
+        {0, 2, 1, 0, false, "2 address texts in 1 file protected"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SummaryLine(c.links, c.texts, c.files, c.left, c.dryRun), c.line);
