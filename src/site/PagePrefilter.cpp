@@ -2,6 +2,7 @@
 
 #include "html/HtmlTree.h"
 #include "html/PageScripts.h"
+#include "site/AddressFinder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -310,11 +311,39 @@ bool MayStartDomain(char c) {
     return IsAsciiAlnum(c) || uchar(c) >= 0x80 || c == '&' || c == '[';
 }
 
+// No address holds these outside quotes: a text's address lies inside a run of other bytes.
+bool EndsRun(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '<' || c == '>';
+}
+
+constexpr qsizetype LongestRun = 1024;
+
+// Whether the address finder may see an address at the "@" at: in the run of bytes around it, told
+// as it stands where it is plain ASCII, and else (a quote, a character reference, a byte of another
+// charset, a long run) taken as one.
+bool MayBeAddressAt(const QByteArray& page, qsizetype at) {
+    if (at == 0 || at + 1 == page.size() || !MayEndLocalPart(page.at(at - 1)) || !MayStartDomain(page.at(at + 1)))
+        return false;
+    qsizetype begin = at;
+    qsizetype end = at + 1;
+    while (begin > 0 && !EndsRun(page.at(begin - 1)) && at - begin < LongestRun)
+        --begin;
+    while (end < page.size() && !EndsRun(page.at(end)) && end - at < LongestRun)
+        ++end;
+    const QByteArrayView run(page.constData() + begin, end - begin);
+    if (at - begin >= LongestRun || end - at >= LongestRun)
+        return true;
+    for (const char c : run)
+        if (c == '&' || c == '"' || c == '\0' || uchar(c) >= 0x80)
+            return true;
+    return !FindAddresses(QString::fromLatin1(run)).isEmpty();
+}
+
 } // namespace
 
 bool MayHoldAddressText(const QByteArray& page) {
     for (qsizetype at = page.indexOf('@'); at >= 0; at = page.indexOf('@', at + 1))
-        if (at > 0 && at + 1 < page.size() && MayEndLocalPart(page.at(at - 1)) && MayStartDomain(page.at(at + 1)))
+        if (MayBeAddressAt(page, at))
             return true;
     // An "@" written as a character reference.
     if (!MayHoldText(page, "@"))
