@@ -2,6 +2,7 @@
 
 #include "html/HtmlTree.h"
 #include "html/PageScripts.h"
+#include "ini/TextCodec.h"
 #include "site/AddressFinder.h"
 
 #include <algorithm>
@@ -311,32 +312,33 @@ bool MayStartDomain(char c) {
     return IsAsciiAlnum(c) || uchar(c) >= 0x80 || c == '&' || c == '[';
 }
 
-// No address holds these outside quotes: a text's address lies inside a run of other bytes.
+// No address holds these outside a quoted name: a text's address lies inside a run of other bytes.
 bool EndsRun(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '<' || c == '>';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '<' || c == '>' || c == '"';
 }
 
 constexpr qsizetype LongestRun = 1024;
 
 // Whether the address finder may see an address at the "@" at: in the run of bytes around it, told
-// as it stands where it is plain ASCII, and else (a quote, a character reference, a byte of another
-// charset, a long run) taken as one.
+// with its character references decoded; a quoted name before it, a byte of a charset other than
+// UTF-8 or a long run is taken as one.
 bool MayBeAddressAt(const QByteArray& page, qsizetype at) {
     if (at == 0 || at + 1 == page.size() || !MayEndLocalPart(page.at(at - 1)) || !MayStartDomain(page.at(at + 1)))
         return false;
+    if (page.at(at - 1) == '"')
+        return true;
     qsizetype begin = at;
     qsizetype end = at + 1;
     while (begin > 0 && !EndsRun(page.at(begin - 1)) && at - begin < LongestRun)
         --begin;
     while (end < page.size() && !EndsRun(page.at(end)) && end - at < LongestRun)
         ++end;
-    const QByteArrayView run(page.constData() + begin, end - begin);
     if (at - begin >= LongestRun || end - at >= LongestRun)
         return true;
-    for (const char c : run)
-        if (c == '&' || c == '"' || c == '\0' || uchar(c) >= 0x80)
-            return true;
-    return !FindAddresses(QString::fromLatin1(run)).isEmpty();
+    const QByteArray run = page.mid(begin, end - begin);
+    if (run.contains('\0') || !IsValidUtf8(run))
+        return true;
+    return !FindAddresses(run.contains('&') ? ParsedBodyText(run) : QString::fromUtf8(run)).isEmpty();
 }
 
 } // namespace

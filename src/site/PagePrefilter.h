@@ -14,8 +14,8 @@ bool MayHoldText(QByteArrayView bytes, QByteArrayView text);
 
 // Whether a text of the page may show a mail address: a plain "@" between characters that may end
 // a local part and start a domain (not the "@" of "@media" or " @decorator") in a run of bytes that
-// holds an address or may hide one (character references, quotes, other charsets), or an "@" written
-// as a character reference. False means no address can be there.
+// holds an address once its character references are decoded, or may (a quoted name, another
+// charset), or an "@" written as a character reference. False means no address can be there.
 bool MayHoldAddressText(const QByteArray& page);
 
 // What ProtectPage gives for a page that cannot need protecting, decided from its bytes without
