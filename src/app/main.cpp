@@ -27,7 +27,7 @@ quint32 ClockSeed() {
 QStringList ArgumentsAfterProgram(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << ArgumentText(QByteArray(argv[i]));
     return arguments;
 }
 
@@ -61,6 +61,7 @@ int RunWindow(int argc, char** argv) {
 int main(int argc, char** argv) {
     Q_UNUSED(ZandrelVersionRecord);
     NoteStandardInput(); // before anything opens a file that could take its place
+    HoldClosedStandardStreams();
     InitTranslation(ProgramDir);
     const QStringList arguments = ArgumentsAfterProgram(argc, argv);
     if (StartsWindow(arguments))

@@ -53,6 +53,9 @@ void ReadAddress(const TCommandArguments& arguments, TCodeRequest& request) {
     request.address = operands.first();
     if (request.address.isEmpty())
         throw TUsageError{Translate(QStringLiteral("The mail address is empty"))};
+    if (!request.address.contains(QLatin1Char('@')))
+        throw TUsageError{
+            SafeFormat(Translate(QStringLiteral("The mail address \"%s\" has no \"@\"")), {request.address})};
 }
 
 void CheckContent(const TCodeRequest& request) {

@@ -1,7 +1,10 @@
 #include "cli/CommandArguments.h"
 
 #include "i18n/Translation.h"
+#include "ini/TextCodec.h"
 #include "util/StringUtils.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -37,16 +40,71 @@ bool IsAsciiDigits(const QString& text) {
     return true;
 }
 
+constexpr char16_t FirstByteSurrogate = 0xDC00;
+
+bool IsByteSurrogate(QChar c) {
+    return c.unicode() >= FirstByteSurrogate + 0x80 && c.unicode() <= FirstByteSurrogate + 0xFF;
+}
+
+// The text with each byte that is not UTF-8 written as "\xNN".
+QString ShownBytes(const QString& text) {
+    QString shown;
+    for (QChar c : text) {
+        if (IsByteSurrogate(c))
+            shown += QStringLiteral("\\x") + QString::number(c.unicode() - FirstByteSurrogate, 16).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+void RefuseUnlessUtf8(const QString& text, const QString& option) {
+    if (std::none_of(text.cbegin(), text.cend(), IsByteSurrogate))
+        return;
+    if (option.isEmpty())
+        Refuse(Translate(QStringLiteral("The argument \"%s\" is not UTF-8 text")), {ShownBytes(text)});
+    Refuse(Translate(QStringLiteral("The value of the option \"%s\" is not UTF-8 text: \"%s\"")),
+           {option, ShownBytes(text)});
+}
+
+// The length of the UTF-8 sequence at the start of bytes, or 0 when none starts there.
+qsizetype Utf8SequenceLength(QByteArrayView bytes) {
+    for (qsizetype length = 1; length <= std::min<qsizetype>(4, bytes.size()); ++length)
+        if (IsValidUtf8(bytes.first(length)))
+            return length;
+    return 0;
+}
+
 } // namespace
+
+QString ArgumentText(const QByteArray& argument) {
+    if (IsValidUtf8(argument))
+        return QString::fromUtf8(argument);
+    QString text;
+    for (qsizetype at = 0; at < argument.size();) {
+        const qsizetype length = Utf8SequenceLength(QByteArrayView(argument).sliced(at));
+        if (length == 0) {
+            text += QChar(char16_t(FirstByteSurrogate + uchar(argument.at(at))));
+            ++at;
+        } else {
+            text += QString::fromUtf8(argument.mid(at, length));
+            at += length;
+        }
+    }
+    return text;
+}
 
 TCommandArguments::TCommandArguments(const QStringList& arguments, const TCommandTable& command) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument == EndOfOptions) {
+            for (const QString& operand : arguments.mid(i + 1))
+                RefuseUnlessUtf8(operand, QString());
             FOperands += arguments.mid(i + 1);
             return;
         }
         if (!LooksLikeOption(argument)) {
+            RefuseUnlessUtf8(argument, QString());
             FOperands << argument;
             continue;
         }
@@ -54,7 +112,9 @@ TCommandArguments::TCommandArguments(const QStringList& arguments, const TComman
         const QString name = equals < 0 ? argument : argument.left(equals);
         const TKnownOption* option = FindKnownOption(command.options, name);
         if (!option)
-            Refuse(Translate(QStringLiteral("Unknown option \"%s\"")), {name});
+            Refuse(Translate(QStringLiteral("Unknown option \"%s\"")), {ShownBytes(name)});
+        if (FValues.contains(name))
+            Refuse(Translate(QStringLiteral("The option \"%s\" is given twice")), {name});
         if (!option->takesValue()) {
             if (equals >= 0)
                 Refuse(Translate(QStringLiteral("The option \"%s\" takes no value")), {name});
@@ -66,6 +126,7 @@ TCommandArguments::TCommandArguments(const QStringList& arguments, const TComman
         } else {
             Refuse(Translate(QStringLiteral("The option \"%s\" needs a value")), {name});
         }
+        RefuseUnlessUtf8(FValues.value(name), name);
     }
 }
 

@@ -49,10 +49,11 @@ struct TCommandTable {
 
 // A command's arguments split into options and the rest. A value follows its option as the next
 // argument or after "=" ("--key=200"); "--" ends the options, so that a later argument may begin
-// with a dash. Given twice, the last value counts.
+// with a dash.
 class TCommandArguments {
 public:
-    // Throws TUsageError for an option that is not among the command's or that lacks its value.
+    // Throws TUsageError for an option that is not among the command's, that lacks its value or
+    // that is given twice, and for an argument that is not UTF-8 text (see ArgumentText).
     TCommandArguments(const QStringList& arguments, const TCommandTable& command);
 
     bool has(const QString& option) const { return FValues.contains(option); }
@@ -63,6 +64,11 @@ private:
     QHash<QString, QString> FValues;
     QStringList FOperands;
 };
+
+// A command-line argument as text. Bytes that are not UTF-8 become the lone surrogates U+DC80 to
+// U+DCFF, one per byte, which no UTF-8 text gives, so that the command can refuse the argument and
+// show its bytes.
+QString ArgumentText(const QByteArray& argument);
 
 // The option's value as a whole number from min to max; throws TUsageError otherwise.
 int NumberOption(const QString& option, const QString& value, int min, int max);

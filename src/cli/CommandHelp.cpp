@@ -101,6 +101,8 @@ QString CommandSection(const TCommandTable& command) {
 
 QString CommonLines() {
     return QStringLiteral("Options take their value as the next argument or after \"=\"; \"--\" ends the options.\n"
+                          "Each option is given at most once; -h is --help.\n"
+                          "Errors and notes go to standard error; what is printed or reported, to standard output.\n"
                           "Exit status: 0 done, 1 a file could not be written or handled, 2 a usage error.\n"
                           "See zandrel(1) for more.\n");
 }
@@ -111,8 +113,8 @@ QString UsageText(const QList<TCommandTable>& commands) {
     QString text = QStringLiteral("Usage:\n") + Indent + QStringLiteral("zandrel [Qt options]   start the window\n");
     for (const TCommandTable& command : commands)
         text += SynopsisLines(command);
-    text += Indent + QStringLiteral("zandrel --help | --version\n") + Indent +
-            QStringLiteral("zandrel COMMAND --help   the options of one command\n\n");
+    text += Indent + QStringLiteral("zandrel help | --help | -h | --version\n") + Indent +
+            QStringLiteral("zandrel help COMMAND | COMMAND --help | COMMAND -h   the options of one command\n\n");
     for (const TCommandTable& command : commands)
         text += CommandSection(command) + QLatin1Char('\n');
     return text + CommonLines();

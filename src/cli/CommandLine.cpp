@@ -12,7 +12,10 @@
 #include <QFile>
 #include <algorithm>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,14 +79,37 @@ const TCommand* FindCommand(const QList<TCommand>& commands, const QString& name
     return nullptr;
 }
 
+bool IsHelpOption(const QString& argument) {
+    return argument == QStringLiteral("--help") || argument == QStringLiteral("-h");
+}
+
+// "--help" or "-h" among the options, or as the value of one: a command's help wins over its
+// other arguments.
 bool AsksForHelp(const QStringList& arguments) {
     for (const QString& argument : arguments) {
         if (argument == QStringLiteral("--"))
             return false;
-        if (argument == QStringLiteral("--help"))
+        if (IsHelpOption(argument))
             return true;
     }
     return false;
+}
+
+// "zandrel help" tells every command, "zandrel help COMMAND" that command.
+int PrintHelp(const QList<TCommand>& commands, const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    if (arguments.size() > 1)
+        return ReportUsage(err, QStringLiteral("help"),
+                           SafeFormat(Translate(QStringLiteral("Unexpected argument \"%s\"")), {arguments.at(1)}));
+    if (arguments.isEmpty() || IsHelpOption(arguments.first())) {
+        out << UsageText(CommandTables());
+        return ExitSuccess;
+    }
+    const TCommand* command = FindCommand(commands, arguments.first());
+    if (!command)
+        return ReportUsage(err, QStringLiteral("help"),
+                           SafeFormat(Translate(QStringLiteral("Unknown command \"%s\"")), {arguments.first()}));
+    out << CommandUsageText(command->table);
+    return ExitSuccess;
 }
 
 int PrintVersion(const QString& programFile, QTextStream& out, QTextStream& err) {
@@ -110,13 +136,13 @@ int RunNamed(const QStringList& arguments, const QString& programFile, QTextStre
     if (at > 0)
         return ReportUnknown(arguments.at(std::min(at, arguments.size() - 1)), err);
     const QString& first = arguments.first();
-    if (first == QStringLiteral("--help")) {
-        out << UsageText(CommandTables());
-        return ExitSuccess;
-    }
+    const QList<TCommand> commands = Commands();
+    if (IsHelpOption(first))
+        return PrintHelp(commands, {}, out, err);
+    if (first == QStringLiteral("help"))
+        return PrintHelp(commands, arguments.mid(1), out, err);
     if (first == QStringLiteral("--version"))
         return PrintVersion(programFile, out, err);
-    const QList<TCommand> commands = Commands();
     const TCommand* command = FindCommand(commands, first);
     if (!command)
         return ReportUnknown(first, err);
@@ -155,6 +181,18 @@ int RunCommandLineOnStandardStreams(const QStringList& arguments, const QString&
                   {Translate(QStringLiteral("Could not write the standard output")) + QStringLiteral(": ") +
                    outFile.errorString()});
     return ExitFailure;
+}
+
+void HoldClosedStandardStreams() {
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        const int held = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
 }
 
 QString VersionLine(const QString& programFile) {

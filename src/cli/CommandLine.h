@@ -11,14 +11,21 @@
 // usage error that RunCommandLine tells.
 bool StartsWindow(const QStringList& arguments);
 
-// Runs "code", "decoder", "protect", "--help" or "--version" without a window; the version is read
-// from the program file's version record. "--help" after a command tells that command alone. Returns the exit status: 2
-// for an unknown command or option, with a message on err.
+// Runs "code", "decoder", "protect", "help [COMMAND]", "--help" (or "-h") or "--version" without a
+// window; the version is read from the program file's version record. "--help" or "-h" after a
+// command tells that command alone. Returns the exit status: 2 for an unknown command or option,
+// with a message on err.
 int RunCommandLine(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err);
 
 // RunCommandLine on the process's standard output and error. A standard output that cannot take
-// everything (a full disk, a closed pipe) is told on standard error and gives status 1.
+// everything (a full disk, a closed pipe, none at all) is told on standard error and gives status 1.
 int RunCommandLineOnStandardStreams(const QStringList& arguments, const QString& programFile);
+
+// Puts a file that takes no writing in the place of a closed standard output or error, before the
+// program opens any other file: else the first file it opens would become its standard output, and
+// a write would go into it, or fail with the wrong reason. A write to it fails as it should, with
+// "Bad file descriptor".
+void HoldClosedStandardStreams();
 
 // The tables of the commands, in the order of the help.
 QList<TCommandTable> CommandTables();

@@ -72,6 +72,10 @@ TDecoderRequest ParseDecoderArguments(const QStringList& arguments) {
             throw TUsageError{SafeFormat(Translate(QStringLiteral("The option \"%s\" goes with the forms that "
                                                                   "write a file (file, element), not with \"%s\"")),
                                          {DirectoryOption.name, form})};
+        if (directory->isEmpty())
+            throw TUsageError{SafeFormat(Translate(QStringLiteral("The option \"%s\" names no folder: it is empty "
+                                                                  "(\".\" is the current one)")),
+                                         {DirectoryOption.name})};
         request.directory = *directory;
     }
     return request;

@@ -28,6 +28,11 @@ const TKnownOption MaxDepthOption{
 const TKnownOption XhtmlOption{QStringLiteral("--xhtml"), QString(),
                                QStringLiteral("with \"-\": the page on standard input is XHTML (so is one that begins "
                                               "with an XML declaration)")};
+const TKnownOption QuietOption{QStringLiteral("--quiet"), QString(),
+                               QStringLiteral("tells only what went wrong: the files it could not handle and the "
+                                              "links and addresses it left readable")};
+const TKnownOption VerboseOption{QStringLiteral("--verbose"), QString(),
+                                 QStringLiteral("also tells each page it changed, with its counts")};
 constexpr int kMaxPageSizeLimit = 2047; // MB
 constexpr int kMaxDepthLimit = 1000000;
 
@@ -39,11 +44,12 @@ const TKnownOption DecoderUrlOption{
 const TCommandTable ProtectTable{
     QStringLiteral("protect"),
     QStringLiteral("[--form script|element] [--dry-run] [--key N] [--all-addresses] [--fallback TEXT] "
-                   "[--decoder-url URL] [--max-page-size MB] [--max-depth N] [--xhtml] PATH...|-"),
+                   "[--decoder-url URL] [--max-page-size MB] [--max-depth N] [--quiet | --verbose] [--xhtml] "
+                   "PATH...|-"),
     QStringLiteral("Rewrites the mail links of the HTML files (*.html, *.htm, *.xhtml) at or below each PATH in place, "
                    "writes the decoders they need and adds their script tags."),
     {FormOption, DryRunOption, KeyOption, AllAddressesOption, FallbackOption, DecoderUrlOption, MaxPageSizeOption,
-     MaxDepthOption, XhtmlOption}};
+     MaxDepthOption, QuietOption, VerboseOption, XhtmlOption}};
 
 bool IsUrlCharacter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
@@ -106,6 +112,10 @@ TProtectRequest ParseProtectArguments(const QStringList& arguments) {
     request.options.maxPageMegabytes =
         NumberValue(parsed, MaxPageSizeOption, 1, kMaxPageSizeLimit).value_or(kDefaultMaxPageMegabytes);
     request.options.maxDepth = NumberValue(parsed, MaxDepthOption, 1, kMaxDepthLimit).value_or(kDefaultMaxDepth);
+    RefuseBoth(parsed, QuietOption.name, VerboseOption.name);
+    request.options.detail = parsed.has(QuietOption.name)     ? TReportDetail::Quiet
+                             : parsed.has(VerboseOption.name) ? TReportDetail::Verbose
+                                                              : TReportDetail::Normal;
     request.paths = parsed.operands();
     if (request.paths.isEmpty())
         throw TUsageError{Translate(QStringLiteral("No file or folder to protect is given"))};

@@ -95,3 +95,18 @@ QString TranslateIn(const QString& domain, const QString& msgid) {
         return msgid;
     return QString::fromUtf8(translated);
 }
+
+QString TranslatePlural(const QString& singular, const QString& plural, qint64 n) {
+    const QByteArray domainName = DefaultDomain.toUtf8();
+    EnsureBound(domainName);
+    const QByteArray one = singular.toUtf8();
+    const QByteArray many = plural.toUtf8();
+    // ngettext takes an unsigned long; the rule of a language only looks at small numbers anyway.
+    const unsigned long count = n < 0 ? 0UL : static_cast<unsigned long>(n);
+    const char* translated = dngettext(domainName.constData(), one.constData(), many.constData(), count);
+    if (translated == one.constData())
+        return singular;
+    if (translated == many.constData())
+        return plural;
+    return QString::fromUtf8(translated);
+}

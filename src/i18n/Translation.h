@@ -18,3 +18,7 @@ void InitTranslation(const QString& programDir);
 QString Translate(const QString& msgid);
 // Translates a text in a named domain.
 QString TranslateIn(const QString& domain, const QString& msgid);
+// Translates a text that tells a number n, in the form of the language's plural rule for n (the
+// catalog's Plural-Forms); untranslated, singular for 1 and plural otherwise. The number is not put
+// in: the text keeps its placeholder for it.
+QString TranslatePlural(const QString& singular, const QString& plural, qint64 n);

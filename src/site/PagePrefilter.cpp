@@ -2,6 +2,8 @@
 
 #include "html/HtmlTree.h"
 #include "html/PageScripts.h"
+#include "ini/TextCodec.h"
+#include "site/AddressFinder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -298,7 +300,59 @@ qsizetype LastNamed(const QByteArray& page, const QByteArray& name) {
     return end ? qsizetype(end - page.constData()) : -1;
 }
 
+bool IsAsciiAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool MayEndLocalPart(char c) {
+    return IsAsciiAlnum(c) || uchar(c) >= 0x80 || std::strchr("!#$%&'*+-/=?^_`{|}~.\";", c) != nullptr;
+}
+
+bool MayStartDomain(char c) {
+    return IsAsciiAlnum(c) || uchar(c) >= 0x80 || c == '&' || c == '[';
+}
+
+// No address holds these outside a quoted name: a text's address lies inside a run of other bytes.
+bool EndsRun(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '<' || c == '>' || c == '"';
+}
+
+constexpr qsizetype LongestRun = 1024;
+
+// Whether the address finder may see an address at the "@" at: in the run of bytes around it, told
+// with its character references decoded; a quoted name before it, a byte of a charset other than
+// UTF-8 or a long run is taken as one.
+bool MayBeAddressAt(const QByteArray& page, qsizetype at) {
+    if (at == 0 || at + 1 == page.size() || !MayEndLocalPart(page.at(at - 1)) || !MayStartDomain(page.at(at + 1)))
+        return false;
+    if (page.at(at - 1) == '"')
+        return true;
+    qsizetype begin = at;
+    qsizetype end = at + 1;
+    while (begin > 0 && !EndsRun(page.at(begin - 1)) && at - begin < LongestRun)
+        --begin;
+    while (end < page.size() && !EndsRun(page.at(end)) && end - at < LongestRun)
+        ++end;
+    if (at - begin >= LongestRun || end - at >= LongestRun)
+        return true;
+    const QByteArray run = page.mid(begin, end - begin);
+    if (run.contains('\0') || !IsValidUtf8(run))
+        return true;
+    return !FindAddresses(run.contains('&') ? ParsedBodyText(run) : QString::fromUtf8(run)).isEmpty();
+}
+
 } // namespace
+
+bool MayHoldAddressText(const QByteArray& page) {
+    for (qsizetype at = page.indexOf('@'); at >= 0; at = page.indexOf('@', at + 1))
+        if (MayBeAddressAt(page, at))
+            return true;
+    // An "@" written as a character reference.
+    if (!MayHoldText(page, "@"))
+        return false;
+    QByteArray withoutPlain = page;
+    return MayHoldText(withoutPlain.replace('@', ' '), "@");
+}
 
 bool MayHoldText(QByteArrayView bytes, QByteArrayView text) {
     const TTextScan scan(bytes, text);
@@ -307,8 +361,8 @@ bool MayHoldText(QByteArrayView bytes, QByteArrayView text) {
 
 std::optional<TPageProtection> PrefilteredPage(const QByteArray& page, const TPageProtectOptions& options) {
     // A mail link's href reads "mailto:" after its character references are decoded; an address text
-    // holds an "@".
-    if (MayBeUtf16(page) || MayHoldText(page, "mailto:") || (options.allAddresses && MayHoldText(page, "@")))
+    // holds an "@", and is coded, or counted as left readable.
+    if (MayBeUtf16(page) || MayHoldText(page, "mailto:") || MayHoldAddressText(page))
         return std::nullopt;
     const QByteArray decodeJs = DecoderName(options.decodeJsSource);
     const QByteArray zandrelJs = DecoderName(options.zandrelJsSource);

@@ -115,7 +115,7 @@ private:
     bool AddElement(const GumboElement& link, const QString& coded, const QByteArray& keptAttributes,
                     const TPageEdits& contentEdits);
     void DropAttribute(const GumboAttribute& attribute, TPageEdits& edits);
-    void CodeTextsOutsideMailLinks();
+    int CodeTextsOutsideMailLinks(TPageEdits& edits);
     void NoteForeignMailLinks();
     void AddScriptTags();
     qsizetype TagPlace(const QByteArray& tags);
@@ -189,8 +189,14 @@ void TPageProtector::Run() {
     for (const GumboNode* link : links)
         ProtectLink(link);
     NoteForeignMailLinks();
-    if (FOptions.allAddresses)
-        CodeTextsOutsideMailLinks();
+    if (FOptions.allAddresses) {
+        const int coded = CodeTextsOutsideMailLinks(FEdits);
+        FNeedsZandrelJs = FNeedsZandrelJs || coded > 0;
+        FResult.addressTextsCoded += coded;
+    } else {
+        TPageEdits untouched; // counted only: what --all-addresses would code
+        FResult.addressTextsLeft = CodeTextsOutsideMailLinks(untouched);
+    }
     if (!foreignCharset.isEmpty() && !FEdits.IsEmpty())
         return RefuseForeignCharset(foreignCharset);
     AddScriptTags();
@@ -360,7 +366,7 @@ void TPageProtector::NoteForeignMailLinks() {
         });
 }
 
-void TPageProtector::CodeTextsOutsideMailLinks() {
+int TPageProtector::CodeTextsOutsideMailLinks(TPageEdits& edits) {
     int coded = 0;
     for (const TParsedHtml* reading : Readings())
         VisitNodes(reading->Document(), [&](const GumboNode* node) {
@@ -369,12 +375,11 @@ void TPageProtector::CodeTextsOutsideMailLinks() {
                        !IsMailLink(node);
             if (node->type == GUMBO_NODE_TEXT && node->v.text.original_text.length > 0) {
                 const GumboStringPiece& text = node->v.text.original_text;
-                coded += CodeAddressTexts(FPage, Offset(text.data), Offset(EndOf(text)), FCoding, FEdits);
+                coded += CodeAddressTexts(FPage, Offset(text.data), Offset(EndOf(text)), FCoding, edits);
             }
             return false;
         });
-    FNeedsZandrelJs = FNeedsZandrelJs || coded > 0;
-    FResult.addressTextsCoded += coded;
+    return coded;
 }
 
 // The decoders that a browser loads are those of the reading that runs scripts.
@@ -468,6 +473,7 @@ void AddPass(TPageProtection& result, const TPageProtection& next) {
     result.bytes = next.bytes;
     result.linksProtected += next.linksProtected;
     result.addressTextsCoded += next.addressTextsCoded;
+    result.addressTextsLeft = next.addressTextsLeft;
     result.usesDecodeJs = result.usesDecodeJs || next.usesDecodeJs;
     result.usesZandrelJs = result.usesZandrelJs || next.usesZandrelJs;
     result.linkLeft = next.linkLeft;

@@ -40,6 +40,8 @@ struct TPageProtection {
     bool changed = false;
     int linksProtected = 0;
     int addressTextsCoded = 0;
+    // Without allAddresses: the addresses in the page's text outside links, which stay readable.
+    int addressTextsLeft = 0;
     // The decoders that the page loads after protection (tags added now or there before).
     bool usesDecodeJs = false;
     bool usesZandrelJs = false;

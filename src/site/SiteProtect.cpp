@@ -79,8 +79,10 @@ public:
 
     int finish() {
         FProgress.clear();
-        FOut << QStringLiteral("%1 links in %2 files protected\n").arg(FLinks).arg(FFiles);
-        FOut.flush();
+        if (FOptions.detail != TReportDetail::Quiet) {
+            FOut << SummaryLine(FLinks, FAddressTexts, FFiles, FTextsLeft, FOptions.dryRun) << '\n';
+            FOut.flush();
+        }
         if (const int signal = TRunStop::Signal()) {
             FErr << Translate(QStringLiteral("Stopped by %1: the pages not reported above are as they were"))
                         .arg(signal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM"))
@@ -119,14 +121,29 @@ private:
         return calls;
     }
 
+    static void tell(QTextStream& stream, const QString& path, const QString& text) {
+        stream << path << QStringLiteral(": ") << text << '\n';
+        stream.flush();
+    }
+
+    // A line of the report, on out.
     void report(const QString& path, const QString& text) {
         FProgress.clear();
-        FOut << path << QStringLiteral(": ") << text << '\n';
-        FOut.flush();
+        if (FOptions.detail != TReportDetail::Quiet)
+            tell(FOut, path, text);
+    }
+
+    // A note on what was done to a page, on err; a quiet run tells only the notes of a page that
+    // left a link or an address readable.
+    void note(const QString& path, const QString& text, bool left) {
+        FProgress.clear();
+        if (left || FOptions.detail != TReportDetail::Quiet)
+            tell(FErr, path, text);
     }
 
     void fail(const QString& path, const QString& reason) {
-        report(path, reason);
+        FProgress.clear();
+        tell(FErr, path, reason);
         FAllHandled = false;
     }
 
@@ -169,12 +186,25 @@ private:
             return fail(entry.path, FDecoderMissing);
         if (!work.writeFailure.isEmpty())
             return fail(entry.path, work.writeFailure);
-        for (const QString& note : page.notes)
-            report(entry.path, note);
+        for (const QString& text : page.notes)
+            note(entry.path, text, page.linkLeft);
         if (page.linkLeft)
             FAllHandled = false; // its reason is among the notes
+        noteTextsLeft(entry.path, page.addressTextsLeft);
         if (page.changed)
             countChange(page, entry.path);
+    }
+
+    void noteTextsLeft(const QString& path, int count) {
+        if (count == 0)
+            return;
+        FTextsLeft += count;
+        note(path,
+             TranslatePlural(QStringLiteral("%1 address in its text stays readable (--all-addresses codes it)"),
+                             QStringLiteral("%1 addresses in its text stay readable (--all-addresses codes them)"),
+                             count)
+                 .arg(count),
+             false);
     }
 
     // A temporary file of a page, as a run that was killed leaves it: removed, so that no copy of a
@@ -211,7 +241,12 @@ private:
             report(path, Translate(QStringLiteral("would be changed (links: %1, address texts: %2)"))
                              .arg(page.linksProtected)
                              .arg(page.addressTextsCoded));
+        else if (FOptions.detail == TReportDetail::Verbose)
+            report(path, Translate(QStringLiteral("changed (links: %1, address texts: %2)"))
+                             .arg(page.linksProtected)
+                             .arg(page.addressTextsCoded));
         FLinks += page.linksProtected;
+        FAddressTexts += page.addressTextsCoded;
         ++FFiles;
     }
 
@@ -269,7 +304,9 @@ private:
     std::map<const TSiteTree*, TTreeDecoders> FDecoders;
     qsizetype FPagesSeen = 0;
     int FLinks = 0;
+    int FAddressTexts = 0;
     int FFiles = 0;
+    int FTextsLeft = 0;
     bool FAllHandled = true;
 };
 
@@ -285,4 +322,28 @@ int ProtectSite(const QStringList& paths, const TSiteProtectOptions& options, QT
     if (TRunStop::Signal() == 0)
         run.protectTrees(trees);
     return run.finish();
+}
+
+QString SummaryLine(int links, int addressTexts, int files, int textsLeft, bool dryRun) {
+    const QString linkPart = TranslatePlural(QStringLiteral("%1 link"), QStringLiteral("%1 links"), links).arg(links);
+    const QString textPart =
+        TranslatePlural(QStringLiteral("%1 address text"), QStringLiteral("%1 address texts"), addressTexts)
+            .arg(addressTexts);
+    // "0 links" only where nothing was protected at all.
+    const QString items = addressTexts == 0 ? linkPart
+                          : links == 0      ? textPart
+                                            : Translate(QStringLiteral("%1 and %2")).arg(linkPart, textPart);
+    const QString where =
+        TranslatePlural(QStringLiteral("in %1 file"), QStringLiteral("in %1 files"), files).arg(files);
+    const int subjects = links + addressTexts;
+    QString line =
+        (dryRun ? TranslatePlural(QStringLiteral("%1 %2 would be protected"),
+                                  QStringLiteral("%1 %2 would be protected"), subjects)
+                : TranslatePlural(QStringLiteral("%1 %2 protected"), QStringLiteral("%1 %2 protected"), subjects))
+            .arg(items, where);
+    if (textsLeft > 0)
+        line += TranslatePlural(QStringLiteral("; %1 address in the text stays readable"),
+                                QStringLiteral("; %1 addresses in the text stay readable"), textsLeft)
+                    .arg(textsLeft);
+    return line;
 }

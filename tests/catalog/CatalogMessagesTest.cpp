@@ -88,7 +88,7 @@ TEST(MessageExtraction, RoutesEveryFormOfCallToItsDomain) {
     const QMap<QString, QString> defaults{{"default literal", at(13)},   {"default plain", at(14)},
                                           {"default named", at(15)},     {"default helper", at(19)},
                                           {"quoted \"%s\"\r\n", at(21)}, {"joined literal", at(22)},
-                                          {"after all", at(26)}};
+                                          {"after all", at(26)},         {"%1 plural", at(27)}};
     EXPECT_EQ(found(DefaultKeyword), defaults);
     const QMap<QString, QString> dialogs{{"dialogs on the next line", at(17)}, {"dialogs helper", at(18)}};
     EXPECT_EQ(found(DialogsKeyword), dialogs);

@@ -40,6 +40,7 @@ QString ReplaceCalls(const QString& code, const QString& pattern, const QString&
 QString RouteLibraryCalls(QString code) {
     code = ReplaceCalls(code, QStringLiteral(R"(\bTranslateIn\s*\(\s*DialogsDomain\s*,)"), DialogsKeyword);
     code = ReplaceCalls(code, QStringLiteral(R"(\bTranslateIn\s*\(\s*DefaultDomain\s*,)"), DefaultKeyword);
+    code = ReplaceCalls(code, QStringLiteral(R"(\bTranslatePlural\s*\()"), DefaultPluralKeyword);
     return ReplaceCalls(code, QStringLiteral(R"(\bTranslate\s*\()"), DefaultKeyword);
 }
 
@@ -120,14 +121,16 @@ ExtractedMessages ExtractMessages(const QString& root, const QStringList& files,
         out.write(RouteTranslationCalls(codes[i], headerHelpers).toUtf8());
     }
     for (const QString& keyword : keywords) {
-        const TCommandRun xgettext =
-            RunProgram(QStringLiteral(ZANDREL_XGETTEXT),
-                       QStringList{QStringLiteral("--language=C++"), QStringLiteral("--from-code=UTF-8"),
-                                   QStringLiteral("--keyword"), QStringLiteral("--keyword=") + keyword,
-                                   QStringLiteral("--omit-header"), QStringLiteral("--force-po"),
-                                   QStringLiteral("--no-wrap"), QStringLiteral("--output=-")} +
-                           files,
-                       QProcessEnvironment::systemEnvironment(), work.path());
+        QStringList keywordOptions{QStringLiteral("--keyword"), QStringLiteral("--keyword=") + keyword};
+        if (keyword == DefaultKeyword)
+            keywordOptions << QStringLiteral("--keyword=") + DefaultPluralKeyword + QStringLiteral(":1,2");
+        const TCommandRun xgettext = RunProgram(
+            QStringLiteral(ZANDREL_XGETTEXT),
+            QStringList{QStringLiteral("--language=C++"), QStringLiteral("--from-code=UTF-8")} + keywordOptions +
+                QStringList{QStringLiteral("--omit-header"), QStringLiteral("--force-po"), QStringLiteral("--no-wrap"),
+                            QStringLiteral("--output=-")} +
+                files,
+            QProcessEnvironment::systemEnvironment(), work.path());
         if (xgettext.exitCode != 0) {
             result.error = QStringLiteral("xgettext failed: ") + QString::fromUtf8(xgettext.err);
             return result;

@@ -12,12 +12,14 @@
 inline const QString DefaultKeyword = QStringLiteral("ZandrelDefaultText");
 inline const QString DialogsKeyword = QStringLiteral("ZandrelDialogsText");
 inline const QString OtherDomainKeyword = QStringLiteral("TranslateIn:2");
+// The texts of TranslatePlural, singular and plural, which count as the default keyword's.
+inline const QString DefaultPluralKeyword = QStringLiteral("ZandrelDefaultPlural");
 
 // Rewrites one source file so that xgettext sees every translated literal as the first argument
-// of the keyword of its domain: Translate(...), TranslateIn(DefaultDomain/DialogsDomain, ...),
-// helpers of the form `QString Name(const char* text) { return Translate...(...` (the file's own
-// and those given, name -> keyword), and literals wrapped in QStringLiteral and its kin. Line
-// numbers stay as they are.
+// of the keyword of its domain: Translate(...), TranslatePlural(...) (under DefaultPluralKeyword),
+// TranslateIn(DefaultDomain/DialogsDomain, ...), helpers of the form `QString Name(const char* text) { return
+// Translate...(...` (the file's own and those given, name -> keyword), and literals wrapped in QStringLiteral and its
+// kin. Line numbers stay as they are.
 QString RouteTranslationCalls(const QString& code, const QMap<QString, QString>& sharedHelpers = {});
 
 // The messages of each keyword in the given files (relative to root), with references

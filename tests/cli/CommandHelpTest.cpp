@@ -77,6 +77,8 @@ TEST(CommandHelpTest, LayoutFillsTheColumnsAndGathersWhatBelongsTogether) {
               "                     of eighty columns would show it whole\n"
               "\n"
               "Options take their value as the next argument or after \"=\"; \"--\" ends the options.\n"
+              "Each option is given at most once; -h is --help.\n"
+              "Errors and notes go to standard error; what is printed or reported, to standard output.\n"
               "Exit status: 0 done, 1 a file could not be written or handled, 2 a usage error.\n"
               "See zandrel(1) for more.\n");
 }

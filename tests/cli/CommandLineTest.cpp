@@ -27,6 +27,10 @@ protected:
         return RunProgram(ZANDREL_PROGRAM_FILE, arguments, environment, FWork.path());
     }
     TCommandRun Run(const QStringList& arguments) const { return Run(arguments, home()); }
+    // The program as "$0" of a shell script, for arguments and streams that a list of texts cannot give.
+    TCommandRun RunInShell(const QString& script) const {
+        return RunProgram("/bin/sh", {"-c", script, ZANDREL_PROGRAM_FILE}, home(), FWork.path());
+    }
     QProcessEnvironment home() const { return HeadlessEnvironment(FHome.path()); }
     QString workPath(const QString& name) const { return FWork.filePath(name); }
 
@@ -49,6 +53,19 @@ TEST_F(CommandLineTest, EveryRefusalExitsTwoWithAMessageThatSaysWhatIsWrongAndPr
         {{"code"}, "The mail address is missing"},
         {{"code", ""}, "The mail address is empty"},
         {{"code", "a@b", "c@d"}, "Unexpected argument \"c@d\""},
+        {{"code", "jo"}, "The mail address \"jo\" has no \"@\""},
+        {{"code", "--form", "element", "--", "-jo.example.org"}, "\"-jo.example.org\" has no \"@\""},
+        {{"code", "--key", "200", "--key=201", "a@b"}, "The option \"--key\" is given twice"},
+        {{"code", "--form", "script", "--form", "script", "a@b"}, "The option \"--form\" is given twice"},
+        {{"decoder", "--form", "file", "--form", "element"}, "The option \"--form\" is given twice"},
+        {{"decoder", "--directory", ""}, "The option \"--directory\" names no folder: it is empty"},
+        {{"decoder", "--directory="}, "names no folder"},
+        {{"decoder", "--form", "element", "--directory", ""}, "names no folder"},
+        {{"protect", "--dry-run", "--dry-run", "."}, "The option \"--dry-run\" is given twice"},
+        {{"protect", "--quiet", "--verbose", "."}, "\"--quiet\" and \"--verbose\" cannot be given together"},
+        {{"protect", "--quiet", "--quiet", "."}, "The option \"--quiet\" is given twice"},
+        {{"help", "bogus"}, "zandrel help: Unknown command \"bogus\""},
+        {{"help", "code", "protect"}, "zandrel help: Unexpected argument \"protect\""},
         {{"code", "--key", "127", "a@b"}, "\"--key\" takes a whole number from 128 to 255, not \"127\""},
         {{"code", "--key=256", "a@b"}, "not \"256\""},
         {{"code", "--key", "two", "a@b"}, "not \"two\""},
@@ -94,6 +111,48 @@ TEST_F(CommandLineTest, EveryRefusalExitsTwoWithAMessageThatSaysWhatIsWrongAndPr
     }
 }
 
+// The fragment's key: the number before the first colon of the coded address.
+int KeyOf(const QByteArray& fragment) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("['\"](\\d+):\\d")).match(QString::fromUtf8(fragment));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The bytes as the shell's printf writes them; the program gets them as they are.
+TEST_F(CommandLineTest, AnArgumentThatIsNotUtf8IsRefusedWithItsBytesShown) {
+    const struct {
+        const char* arguments; // for the shell, with printf's octal escapes
+        const char* message;
+    } cases[] = {
+        {"code \"$(printf 'a\\355\\240\\200b@x.org')\"", "The argument \"a\\xED\\xA0\\x80b@x.org\" is not UTF-8 text"},
+        {"code \"$(printf 'jo\\377@x.org')\"", "The argument \"jo\\xFF@x.org\" is not UTF-8 text"},
+        {"code -- \"$(printf '\\300\\257@x.org')\"", "\"\\xC0\\xAF@x.org\" is not UTF-8"}, // an overlong "/"
+        {"code --text \"$(printf 'Gr\\374\\337e')\" jo@x.org", "The value of the option \"--text\" is not UTF-8 text: "
+                                                               "\"Gr\\xFC\\xDFe\""},
+        {"protect --fallback=\"$(printf '\\377')\" .", "The value of the option \"--fallback\" is not UTF-8 text"},
+        {"protect \"$(printf 'caf\\351')\"", "The argument \"caf\\xE9\" is not UTF-8 text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const TCommandRun run = RunInShell(QStringLiteral("exec \"$0\" ") + c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, QByteArray());
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+    }
+    const TCommandRun valid = RunInShell("exec \"$0\" code --key 200 \"$(printf 'j\\303\\266@x.org')\"");
+    EXPECT_EQ(valid.exitCode, 0) << valid.err.toStdString();
+    EXPECT_EQ(KeyOf(valid.out), 200);
+}
+
+TEST_F(CommandLineTest, AClosedStandardOutputIsToldAsSuch) {
+    const TCommandRun run = RunInShell("exec \"$0\" code x@y.org >&-");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "zandrel: Could not write the standard output: Bad file descriptor\n");
+    const TCommandRun quiet = RunInShell("exec \"$0\" decoder --form element >&-");
+    EXPECT_EQ(quiet.exitCode, 0) << "a command that prints nothing needs no standard output: " << quiet.said();
+    EXPECT_TRUE(QFile::exists(workPath("zandrel.js")));
+}
+
 TEST_F(CommandLineTest, MessagesAreInTheUsersLanguage) {
     QProcessEnvironment german = home();
     german.insert("LANGUAGE", "de");
@@ -129,13 +188,32 @@ TEST_F(CommandLineTest, HelpNamesEveryCommandAndOptionAndExitsZero) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, QByteArray());
     const QString out = QString::fromUtf8(run.out);
-    for (const char* name : {"--help", "--version", "zandrel COMMAND --help"})
+    for (const char* name : {"--help", "--version", "zandrel help", "-h", "COMMAND --help", "COMMAND -h"})
         EXPECT_TRUE(out.contains(name)) << name;
     for (const TCommandTable& command : CommandTables()) {
         EXPECT_TRUE(out.contains("zandrel " + command.name + ' ')) << command.name.toStdString();
         for (const TKnownOption& option : command.options) {
             for (const QString& term : OptionTerms(option))
                 EXPECT_TRUE(Tells(out, term)) << command.name.toStdString() << ' ' << term.toStdString();
+        }
+    }
+}
+
+// Each way to ask for the help gives the same text.
+TEST_F(CommandLineTest, HelpIsAskedForInEachWay) {
+    const QByteArray all = Run({"--help"}).out;
+    for (const QStringList& arguments : {QStringList{"-h"}, QStringList{"help"}, QStringList{"help", "-h"}}) {
+        const TCommandRun run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.said();
+        EXPECT_EQ(run.out, all) << arguments.join(' ').toStdString();
+    }
+    for (const TCommandTable& command : CommandTables()) {
+        const QByteArray own = Run({command.name, "--help"}).out;
+        for (const QStringList& arguments : {QStringList{command.name, "-h"}, QStringList{"help", command.name},
+                                             QStringList{command.name, "--key", "1", "-h"}}) {
+            const TCommandRun run = Run(arguments);
+            EXPECT_EQ(run.exitCode, 0) << run.said();
+            EXPECT_EQ(run.out, own) << arguments.join(' ').toStdString();
         }
     }
 }
@@ -217,13 +295,6 @@ TEST_F(CommandLineTest, VersionIsTheRecordsFirstThreeParts) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "zandrel 2.0.0\n");
     EXPECT_EQ(run.err, QByteArray());
-}
-
-// The fragment's key: the number before the first colon of the coded address.
-int KeyOf(const QByteArray& fragment) {
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("['\"](\\d+):\\d")).match(QString::fromUtf8(fragment));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 TEST_F(CommandLineTest, CodePrintsTheScriptFormAsTheManualShowsIt) {
@@ -344,17 +415,17 @@ TEST_F(CommandLineTest, ProtectRewritesThePagesWithTheGivenOptionsAndExitsWithTh
     const TCommandRun run =
         Run({"protect", "--form", "script", "--key", "200", "--fallback", "ask us", "--", "site/index.html"});
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_TRUE(run.out.endsWith("1 links in 1 files protected\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith("1 link and 1 address text in 1 file protected\n")) << run.out.toStdString();
     const QByteArray protectedPage = ReadFileBytes(workPath("site/index.html"));
     EXPECT_TRUE(protectedPage.contains("Decode('") && protectedPage.contains("'200:")) << protectedPage.toStdString();
     EXPECT_TRUE(protectedPage.contains(">ask us</span>")) << protectedPage.toStdString();
     EXPECT_FALSE(protectedPage.contains("jo@ex.org"));
     EXPECT_TRUE(QFile::exists(workPath("site/decode.js")));
 
-    // The page it may not write is named on the standard output, and the status says so.
+    // The page it may not write is named on standard error, and the status says so.
     const TCommandRun locked = Run({"protect", "site"});
     EXPECT_EQ(locked.exitCode, 1);
-    EXPECT_TRUE(locked.out.contains("page.htm")) << locked.out.toStdString();
+    EXPECT_TRUE(locked.err.contains("page.htm: You have no permission to write it")) << locked.said();
     EXPECT_EQ(ReadFileBytes(workPath("site/locked/page.htm")), page);
 }
 
@@ -394,6 +465,8 @@ TEST(StartsWindow, OnlyWithoutArgumentsOrWithQtsOwnOptions) {
         {{"-style=fusion", "-reverse"}, true},
         {{"-platform", "offscreen", "--stylesheet", "a.qss", "-session", "x"}, true},
         {{"--help"}, false},
+        {{"-h"}, false},
+        {{"help"}, false},
         {{"--version"}, false},
         {{"code", "a@b"}, false},
         {{"-style", "fusion", "extra"}, false},

@@ -102,7 +102,8 @@ TEST_F(InstallTest, InstalledProgramRunsItsCommandsWithoutADisplay) {
     EXPECT_EQ(ReadFileBytes(site.filePath("zandrel.js")), ElementDecoderFileText().toLatin1());
 
     const TCommandRun protect = RunProgram(program, {"protect", "--dry-run", site.path()}, environment);
-    EXPECT_TRUE(protect.out.endsWith(" files protected\n")) << protect.out.toStdString() << protect.err.toStdString();
+    EXPECT_TRUE(protect.out.endsWith(" files would be protected\n"))
+        << protect.out.toStdString() << protect.err.toStdString();
 
     QProcessEnvironment german = environment;
     german.insert("LANGUAGE", "de");

@@ -61,8 +61,8 @@ TEST(LargePage, IsReportedNotCrashedWithinAMemoryLimit) {
         command << c.options << site.path();
         const TCommandRun run = RunProgram("sh", QStringList{"-c"} + command, HeadlessEnvironment(site.path()));
         EXPECT_EQ(run.exitCode, 1) << run.said();
-        EXPECT_TRUE(run.outText().contains(QStringLiteral("page.html")) && run.outText().contains(c.report))
-            << run.said();
+        const QString errors = QString::fromUtf8(run.err);
+        EXPECT_TRUE(errors.contains(QStringLiteral("page.html")) && errors.contains(c.report)) << run.said();
         QFile written(site.filePath("page.html"));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_TRUE(written.readAll() == c.page);

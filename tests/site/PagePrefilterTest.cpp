@@ -35,6 +35,7 @@ void ExpectSame(const TPageProtection& a, const TPageProtection& b) {
     EXPECT_EQ(a.changed, b.changed);
     EXPECT_EQ(a.linksProtected, b.linksProtected);
     EXPECT_EQ(a.addressTextsCoded, b.addressTextsCoded);
+    EXPECT_EQ(a.addressTextsLeft, b.addressTextsLeft);
     EXPECT_EQ(a.usesDecodeJs, b.usesDecodeJs);
     EXPECT_EQ(a.usesZandrelJs, b.usesZandrelJs);
     EXPECT_EQ(a.notes, b.notes);
@@ -136,7 +137,20 @@ TEST(PrefilteredPage, SkipsOnlyWhatProtectingLeavesAlone) {
         bool skipped;
     } cases[] = {
         {"NoLink", Page("", "<p>Write to us (at) example.org &amp; &nbsp;&#8212; mail to: us</p>"), element, true},
-        {"AnAddressButNotAllAddresses", Page("", "<p>jo@ex.org</p>"), element, true},
+        // An address in the text is counted as left readable without --all-addresses.
+        {"AnAddressButNotAllAddresses", Page("", "<p>jo@ex.org</p>"), element, false},
+        {"AHiddenAddressButNotAllAddresses", Page("", "<p>jo&#64;ex.org</p>"), element, false},
+        {"AnAddressWithAReferenceAfterTheAt", Page("", "<p>jo@ex&#46;org</p>"), element, false},
+        {"AtRulesAndDecoratorsHoldNoAddress",
+         Page("<style>@media print{}\n@import url(a.css);</style>", "<pre>\n@classmethod\n x = a @ b</pre>"), element,
+         true},
+        {"AtSignsInCodeHoldNoAddress", Page("", "<code>m@n</code> <code>git@host:repo</code>a@b"), element, true},
+        {"AnAddressInARunOfCode", Page("", "<code>--to=jo@ex.org</code>"), element, false},
+        {"AQuotedName", Page("", "<p>\"jo doe\"@ex.org</p>"), element, false},
+        {"AnAddressOutsideAscii", Page("", "<p>j\xC3\xB6@ex.org</p>"), element, false},
+        {"AnAddressInAReferencedRun", Page("", "<p>(jo@ex&#46;org)</p>"), element, false},
+        {"AnAtInAUrl", Page("", "<a href=\"https://ex.org/@jo?a=1&amp;b=2\">@jo</a> <img alt=\"x@2x\">"), element,
+         true},
         {"NotALinkInEffect", Page("", "<p>mailto: in the text</p>"), element, false},
         {"Link", Page("", "<a href=\"mailto:jo@ex.org\">x</a>"), element, false},
         {"UpperCase", Page("", "<A HREF='MAILTO:jo@ex.org'>x</A>"), element, false},

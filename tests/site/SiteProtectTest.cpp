@@ -89,12 +89,13 @@ protected:
         return FDir.filePath(QStringLiteral("site")) + (name.isEmpty() ? QString() : '/' + name);
     }
 
-    SiteRun protect(const QStringList& paths, TSiteProtectOptions options = {}) const {
+    // The report and the errors and notes in one, in their order; apart with apart.
+    SiteRun protect(const QStringList& paths, TSiteProtectOptions options = {}, bool apart = false) const {
         SiteRun run;
         QString out;
         QTextStream outStream(&out);
         QTextStream errStream(&run.err);
-        run.status = ProtectSite(paths, options, outStream, errStream);
+        run.status = ProtectSite(paths, options, outStream, apart ? errStream : outStream);
         outStream.flush();
         errStream.flush();
         run.lines = out.split('\n');
@@ -129,7 +130,7 @@ TEST_F(SiteProtectTest, ProtectsEachPageAndReportsEachFileThatItLeftWithTheReaso
     const SiteRun run = protectSite();
     EXPECT_EQ(run.status, 1);
     ASSERT_FALSE(run.lines.isEmpty());
-    EXPECT_EQ(run.lines.last(), QStringLiteral("8 links in 4 files protected"));
+    EXPECT_EQ(run.lines.last(), QStringLiteral("8 links and 1 address text in 4 files protected"));
     EXPECT_EQ(ReportedFiles(run, site()),
               (QStringList{"index.html", "index.html", "outside.html", "readonly.html", "utf16.html"}))
         << run.lines.join('\n').toStdString();
@@ -253,7 +254,7 @@ TEST_P(SiteProtectForm, ADryRunChangesNothingAndSaysWhatARunWouldChange) {
     options.dryRun = false;
     const SiteRun real = protect({site()}, options);
     EXPECT_EQ(dry.status, real.status);
-    EXPECT_EQ(dry.lines.last(), real.lines.last());
+    EXPECT_EQ(dry.lines.last(), QString(real.lines.last()).replace("protected", "would be protected"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,7 +280,7 @@ TEST_F(SiteProtectTest, DecodersGoIntoEachFolderPathAndBesideEachFilePathOnlyWhe
 
 TEST_F(SiteProtectTest, APathInsideAnotherProtectsItsPagesOnceForTheOuterPath) {
     const SiteRun run = protect({site(), site("blog")});
-    EXPECT_EQ(run.lines.last(), QStringLiteral("8 links in 4 files protected"));
+    EXPECT_EQ(run.lines.last(), QStringLiteral("8 links and 1 address text in 4 files protected"));
     EXPECT_EQ(DecoderTags(ReadFileBytes(site("blog/2024/post.html"))), QStringList{"../../zandrel"});
     EXPECT_FALSE(QFileInfo::exists(site("blog/zandrel.js")));
 }
@@ -287,7 +288,7 @@ TEST_F(SiteProtectTest, APathInsideAnotherProtectsItsPagesOnceForTheOuterPath) {
 TEST_F(SiteProtectTest, WhenEveryPageIsHandledTheStatusIsZero) {
     const SiteRun run = protect({site("old")});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.lines, QStringList{"2 links in 1 files protected"});
+    EXPECT_EQ(run.lines, QStringList{"2 links in 1 file protected"});
     EXPECT_EQ(DecoderTags(ReadFileBytes(site("old/legacy.htm"))), QStringList{"zandrel"});
 }
 
@@ -449,7 +450,7 @@ TEST_F(SiteProtectTest, TwoNamesOfOneFileAreOnePageProtectedOnce) {
                                           "/p.html and now names its protected file as well",
                                       tree + "/sub/r.html: It is another name of " + tree +
                                           "/p.html and now names its protected file as well",
-                                      "1 links in 1 files protected"}));
+                                      "1 link in 1 file protected"}));
     EXPECT_EQ(run.status, 0);
     struct stat p = {}, q = {}, r = {};
     ASSERT_EQ(::stat(Bytes(tree + "/p.html").constData(), &p), 0);
@@ -495,23 +496,26 @@ TEST_F(SiteProtectTest, TheTemporaryFileOfAPageThatAnEarlierRunLeftIsRemovedAndR
     }
     for (const QString& name : others)
         EXPECT_TRUE(QFileInfo::exists(site(name))) << name.toStdString();
-    EXPECT_EQ(run.lines.last(), QStringLiteral("8 links in 4 files protected"));
+    EXPECT_EQ(run.lines.last(), QStringLiteral("8 links and 1 address text in 4 files protected"));
 }
 
 TEST_F(SiteProtectTest, ShowsProgressOnlyWhenStandardErrorIsATerminal) {
-    EXPECT_EQ(protectSite().err, QString()) << "standard error here is no terminal";
+    EXPECT_EQ(protect({site()}, {}, true).err.count(QStringLiteral("Protecting pages")), 0)
+        << "standard error here is no terminal";
     int master = -1, terminal = -1;
     ASSERT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
     const int savedErr = ::dup(STDERR_FILENO);
     ::dup2(terminal, STDERR_FILENO);
     ASSERT_EQ(BuildSite(site("again"), FDir.filePath("elsewhere2")), QString());
-    const SiteRun run = protect({site("again")});
+    const SiteRun run = protect({site("again")}, {}, true);
     ::dup2(savedErr, STDERR_FILENO);
     for (int fd : {savedErr, terminal, master})
         ::close(fd);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("\rProtecting pages: "))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("Protecting pages: 6 of 6")));
-    EXPECT_TRUE(run.err.endsWith(QLatin1Char('\r'))) << "cleared before the last line";
+    for (const QString& line : run.err.split('\n'))
+        EXPECT_FALSE(line.section('\r', -1).contains(QStringLiteral("Protecting")))
+            << "cleared before a failure is told and at the end";
 }
 
 } // namespace
