@@ -11,7 +11,7 @@
 // usage error that RunCommandLine tells.
 bool StartsWindow(const QStringList& arguments);
 
-// Runs "code", "decoder", "protect", "--help" or "--version" without a window; the version is read
+// Runs "code", "decoder", "protect", "check", "--help" or "--version" without a window; the version is read
 // from the program file's version record. "--help" after a command tells that command alone. Returns the exit status: 2
 // for an unknown command or option, with a message on err.
 int RunCommandLine(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err);

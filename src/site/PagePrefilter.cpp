@@ -2,6 +2,8 @@
 
 #include "html/HtmlTree.h"
 #include "html/PageScripts.h"
+#include "ini/TextCodec.h"
+#include "site/AddressDisguises.h"
 
 #include <algorithm>
 #include <cstring>
@@ -307,8 +309,11 @@ bool MayHoldText(QByteArrayView bytes, QByteArrayView text) {
 
 std::optional<TPageProtection> PrefilteredPage(const QByteArray& page, const TPageProtectOptions& options) {
     // A mail link's href reads "mailto:" after its character references are decoded; an address text
-    // holds an "@".
+    // holds an "@"; one spelt in a disguise is left, with a note.
     if (MayBeUtf16(page) || MayHoldText(page, "mailto:") || (options.allAddresses && MayHoldText(page, "@")))
+        return std::nullopt;
+    if (options.allAddresses &&
+        !FindDisguisedAddresses(IsValidUtf8(page) ? QString::fromUtf8(page) : QString::fromLatin1(page)).isEmpty())
         return std::nullopt;
     const QByteArray decodeJs = DecoderName(options.decodeJsSource);
     const QByteArray zandrelJs = DecoderName(options.zandrelJsSource);

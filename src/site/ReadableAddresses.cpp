@@ -4,6 +4,7 @@
 #include "html/MailLinks.h"
 #include "html/ScriptedReading.h"
 #include "ini/TextCodec.h"
+#include "site/AddressDisguises.h"
 #include "site/AddressFinder.h"
 
 #include <algorithm>
@@ -50,20 +51,25 @@ std::vector<qsizetype> MailtoPlaces(const QByteArray& page) {
     return places;
 }
 
-// The places of the addresses written out, in bytes.
+// The places of the addresses written out, plainly or in a disguise, in bytes.
 std::vector<qsizetype> AddressPlaces(const QByteArray& page) {
     const bool utf8 = IsValidUtf8(page);
     const QString text = utf8 ? QString::fromUtf8(page) : QString::fromLatin1(page);
-    std::vector<qsizetype> places;
+    std::vector<qsizetype> starts;
     for (const TFoundAddress& found : FindAddresses(text))
-        places.push_back(utf8 ? text.left(found.start).toUtf8().size() : found.start);
+        starts.push_back(found.start);
+    for (const TDisguisedAddress& found : FindDisguisedAddresses(text))
+        starts.push_back(found.start);
+    std::vector<qsizetype> places;
+    for (qsizetype start : starts)
+        places.push_back(utf8 ? text.left(start).toUtf8().size() : start);
     return places;
 }
 
 } // namespace
 
 std::vector<unsigned> ReadableAddressLines(const QByteArray& page, bool allAddresses) {
-    if (!page.contains('@') && !page.contains("%40"))
+    if (!page.contains('@') && !page.contains("%40") && !allAddresses)
         return {};
     std::vector<qsizetype> places = MailtoPlaces(page);
     if (allAddresses) {

@@ -5,7 +5,8 @@
 #include <vector>
 
 // The lines of a protected page on which a harvester still reads a mail address in its bytes: a
-// "mailto:" whose target holds one, and with allAddresses any address written out. The mail links
+// "mailto:" whose target holds one, and with allAddresses any address written out, plainly or in a
+// disguise ("jo at example dot org", see AddressDisguises). The mail links
 // that were left as they were (each told of already) do not count. In the order of the page,
 // each line once.
 std::vector<unsigned> ReadableAddressLines(const QByteArray& page, bool allAddresses);
