@@ -25,17 +25,30 @@ GumboTag ParentTag(const GumboNode* node) {
     return parent && parent->type == GUMBO_NODE_ELEMENT ? parent->v.element.tag : GUMBO_TAG_UNKNOWN;
 }
 
+// The parser reads a lone CR as a line end, the page's lines count LFs only.
+bool HoldsLoneCarriageReturn(const GumboStringPiece& piece) {
+    for (std::size_t i = 0; i < piece.length; ++i)
+        if (piece.data[i] == '\r' && (i + 1 == piece.length || piece.data[i + 1] != '\n'))
+            return true;
+    return false;
+}
+
 class THarvester {
 public:
-    explicit THarvester(const QByteArray& page) : FPage(page) {}
+    explicit THarvester(const QByteArray& page) : FPage(page) {
+        for (qsizetype at = page.indexOf('\n'); at >= 0; at = page.indexOf('\n', at + 1))
+            FLineEnds.push_back(at);
+    }
 
     void ReadParsed() {
         const TParsedHtml parsed(FPage);
-        VisitNodes(parsed.Document(), [this](const GumboNode* node) {
+        VisitNodes(parsed.Document(), [&](const GumboNode* node) {
             if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
-                ReadAttributes(node->v.element);
+                ReadAttributes(parsed, node->v.element);
                 return true;
             }
+            FOffset = parsed.Offset(node->v.text.original_text.data);
+            FCountLines = !HoldsLoneCarriageReturn(node->v.text.original_text);
             if (node->type == GUMBO_NODE_COMMENT)
                 ReadRawText(node->v.text, THarvestPlace::Comment);
             else if (ParentTag(node) == GUMBO_TAG_SCRIPT)
@@ -43,13 +56,15 @@ public:
             else if (ParentTag(node) == GUMBO_TAG_STYLE)
                 ReadRawText(node->v.text, THarvestPlace::Text);
             else
-                ReadText(QString::fromUtf8(node->v.text.text), node->v.text.start_pos.line, THarvestPlace::Text);
+                ReadText(QString::fromUtf8(node->v.text.text), LineAt(FOffset), THarvestPlace::Text);
             return true;
         });
     }
 
     // The source as plain text, for what the parse does not show.
     void ReadSource() {
+        FOffset = 0;
+        FCountLines = true;
         ReadText(QString::fromUtf8(FPage), 1, THarvestPlace::Source);
         const QByteArray lower = FPage.toLower();
         for (qsizetype at = lower.indexOf("mailto:"); at >= 0; at = lower.indexOf("mailto:", at + 7)) {
@@ -58,23 +73,37 @@ public:
                 ++end;
             const QByteArray target = FPage.mid(at + 7, end - at - 7);
             const QString decoded = target.contains('&') ? ParsedBodyText(target) : QString::fromUtf8(target);
-            Add(unsigned(FPage.left(at).count('\n') + 1), MailClientAddress(decoded), THarvestPlace::Source);
+            FOffset = at;
+            Add(LineAt(at), MailClientAddress(decoded), THarvestPlace::Source);
         }
     }
 
-    std::vector<THarvestedAddress> Result() {
+    // The offsets of the page as read when it was not UTF-8: one entry per byte read, the byte it
+    // came from.
+    std::vector<THarvestedAddress> Result(const std::vector<qsizetype>& sourceOffsets = {}) {
+        if (!sourceOffsets.empty())
+            for (THarvestedAddress& found : FFound)
+                found.offset =
+                    sourceOffsets[std::size_t(std::clamp<qsizetype>(found.offset, 0, sourceOffsets.size() - 1))];
         std::stable_sort(FFound.begin(), FFound.end(),
                          [](const THarvestedAddress& a, const THarvestedAddress& b) { return a.line < b.line; });
         return std::move(FFound);
     }
 
 private:
-    void ReadAttributes(const GumboElement& element) {
+    // The line of the page that holds the byte at the offset, counted from 1.
+    unsigned LineAt(qsizetype offset) const {
+        return unsigned(std::lower_bound(FLineEnds.begin(), FLineEnds.end(), offset) - FLineEnds.begin()) + 1;
+    }
+
+    void ReadAttributes(const TParsedHtml& parsed, const GumboElement& element) {
         for (unsigned i = 0; i < element.attributes.length; ++i) {
             const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+            FOffset = parsed.Offset(attribute->original_value.data);
+            FCountLines = !HoldsLoneCarriageReturn(attribute->original_value);
             const QString name = QString::fromUtf8(attribute->name);
             const QString value = QString::fromUtf8(attribute->value);
-            const unsigned line = attribute->value_start.line;
+            const unsigned line = LineAt(FOffset);
             const QString trimmed = value.trimmed();
             if (trimmed.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
                 Add(line, MailClientAddress(trimmed.mid(7)),
@@ -86,9 +115,9 @@ private:
     // Text that the parser does not decode: read as written and with its references decoded.
     void ReadRawText(const GumboText& text, THarvestPlace place) {
         const QByteArray raw(text.text);
-        ReadText(QString::fromUtf8(raw), text.start_pos.line, place);
+        ReadText(QString::fromUtf8(raw), LineAt(FOffset), place);
         if (raw.contains('&'))
-            ReadText(ParsedBodyText(raw), text.start_pos.line, place);
+            ReadText(ParsedBodyText(raw), LineAt(FOffset), place);
     }
 
     // The addresses of the text that starts on the line, as written and with percent escapes decoded.
@@ -105,17 +134,30 @@ private:
         for (const TDisguisedAddress& disguise : FindDisguisedAddresses(text))
             found.emplace_back(disguise.start, disguise.address);
         std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [start, address] : found)
-            Add(line + unsigned(text.left(start).count(QLatin1Char('\n'))), address, place, attribute);
+        // Counted on from one address to the next, for a whole page.
+        qsizetype counted = 0, lines = 0, bytes = 0;
+        const qsizetype base = FOffset;
+        for (const auto& [start, address] : found) {
+            const QStringView before = QStringView(text).mid(counted, start - counted);
+            lines += FCountLines ? before.count(QLatin1Char('\n')) : 0;
+            bytes += place == THarvestPlace::Source ? before.toUtf8().size() : 0;
+            counted = start;
+            FOffset = base + bytes;
+            Add(line + unsigned(lines), address, place, attribute);
+        }
+        FOffset = base;
     }
 
     void Add(unsigned line, const QString& address, THarvestPlace place, const QString& attribute = {}) {
         if (!address.contains(QLatin1Char('@')) || !FSeen.insert({line, address.toLower()}).second)
             return;
-        FFound.push_back({line, address, place, place == THarvestPlace::Attribute ? attribute : QString()});
+        FFound.push_back({line, address, place, place == THarvestPlace::Attribute ? attribute : QString(), FOffset});
     }
 
     const QByteArray& FPage;
+    std::vector<qsizetype> FLineEnds; // the offsets of the page's line ends
+    qsizetype FOffset = 0;            // of the text being read
+    bool FCountLines = true;          // its lines are the page's: their line ends are LFs
     std::set<std::pair<unsigned, QString>> FSeen;
     std::vector<THarvestedAddress> FFound;
 };
@@ -129,7 +171,15 @@ bool Parsable(const QByteArray& page) {
 
 std::vector<THarvestedAddress> HarvestedAddresses(const QByteArray& bytes) {
     // One character per byte in UTF-8, which keeps the lines.
-    const QByteArray page = IsValidUtf8(bytes) ? bytes : QString::fromLatin1(bytes).toUtf8();
+    const bool utf8 = IsValidUtf8(bytes);
+    const QByteArray page = utf8 ? bytes : QString::fromLatin1(bytes).toUtf8();
+    std::vector<qsizetype> sourceOffsets;
+    if (!utf8) {
+        sourceOffsets.reserve(std::size_t(page.size()) + 1);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            sourceOffsets.insert(sourceOffsets.end(), uchar(bytes[i]) < 0x80 ? 1 : 2, i);
+        sourceOffsets.push_back(bytes.size());
+    }
     THarvester harvester(page);
     if (Parsable(page)) {
         try {
@@ -138,7 +188,7 @@ std::vector<THarvestedAddress> HarvestedAddresses(const QByteArray& bytes) {
         }
     }
     harvester.ReadSource();
-    return harvester.Result();
+    return harvester.Result(sourceOffsets);
 }
 
 QString HarvestPlaceText(const THarvestedAddress& found) {

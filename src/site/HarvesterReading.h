@@ -20,6 +20,9 @@ struct THarvestedAddress {
     QString address;
     THarvestPlace place = THarvestPlace::Text;
     QString attribute; // the attribute's name, for Attribute
+    // Where in the page's bytes the text that holds it begins (the attribute's value, the text,
+    // the comment; for Source the address itself).
+    qsizetype offset = 0;
 };
 
 // Every address that a harvester reading the page's source finds: written plainly, in a mailto

@@ -309,8 +309,9 @@ bool MayHoldText(QByteArrayView bytes, QByteArrayView text) {
 
 std::optional<TPageProtection> PrefilteredPage(const QByteArray& page, const TPageProtectOptions& options) {
     // A mail link's href reads "mailto:" after its character references are decoded; an address text
-    // holds an "@"; one spelt in a disguise is left, with a note.
-    if (MayBeUtf16(page) || MayHoldText(page, "mailto:") || (options.allAddresses && MayHoldText(page, "@")))
+    // holds an "@"; one percent-escaped or spelt in a disguise is left, with a note.
+    if (MayBeUtf16(page) || MayHoldText(page, "mailto:") ||
+        (options.allAddresses && (MayHoldText(page, "@") || MayHoldText(page, "%40"))))
         return std::nullopt;
     if (options.allAddresses &&
         !FindDisguisedAddresses(IsValidUtf8(page) ? QString::fromUtf8(page) : QString::fromLatin1(page)).isEmpty())
