@@ -49,14 +49,29 @@ TEST_P(HarvesterCase, ReadsOnlyWhatProtectLeftInEitherForm) {
             const TPageProtection result = ProtectPage(c.page, options);
             ASSERT_EQ(result.failure.toStdString(), "");
             EXPECT_EQ(Text(InForm(Lines(result.bytes), form)), Text(InForm(all ? c.leftWith : c.leftWithout, form)));
-            if (all)
+            if (all) {
                 EXPECT_EQ(result.linkLeft, !c.leftWith.isEmpty()) << Text(result.notes);
+            }
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, HarvesterCase, ::testing::ValuesIn(HarvesterCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The disguise of the link's own address is coded as the address would be, and said; another
+// address in a disguise is not the link's and stays.
+TEST(ProtectPage, CodesALinkTextThatSpellsItsOwnAddressInADisguise) {
+    TPageProtectOptions options;
+    options.drawKey = [] { return 200; };
+    const TPageProtection result = ProtectPage(
+        "<p><a href=\"mailto:jo@example.org\">jo (at) example (dot) org</a> or ann at example dot org</p>", options);
+    EXPECT_EQ(result.addressTextsCoded, 1);
+    EXPECT_FALSE(result.bytes.contains("jo (at) example")) << result.bytes.toStdString();
+    EXPECT_TRUE(result.bytes.contains("ann at example dot org"));
+    EXPECT_EQ(Text(result.notes), "line 1: the text of a mail link spelt its address in a disguise "
+                                  "(\"jo (at) example (dot) org\") and was coded as the address is");
+}
 
 TEST(HarvestedAddresses, APageThatIsNotUtf8IsReadOneCharacterPerByte) {
     // "\xC7\x85" would be a letter in UTF-8; here it is "Ç" and a control character.

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <ostream>
+#include <vector>
+
 // Small pages with the addresses that "zandrel check" reads in them, and those it still reads after
 // "zandrel protect" without and with --all-addresses: each line "LINE: ADDRESS (WHERE)", where
 // after protect is that of the element form (the script form puts a link's content in a script). The table of both
@@ -14,6 +17,10 @@ struct THarvesterCase {
     QStringList leftWithout;
     QStringList leftWith;
 };
+
+inline void PrintTo(const THarvesterCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 inline const std::vector<THarvesterCase>& HarvesterCases() {
     static const std::vector<THarvesterCase> cases = {
