@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "app/VersionInfo.h"
+#include "cli/CheckCommand.h"
 #include "cli/CodeCommand.h"
 #include "cli/CommandHelp.h"
 #include "cli/CommandMessages.h"
@@ -68,7 +69,8 @@ struct TCommand {
 QList<TCommand> Commands() {
     return {{CodeCommandTable(), RunCodeCommand},
             {DecoderCommandTable(), RunDecoderCommand},
-            {ProtectCommandTable(), RunProtectCommand}};
+            {ProtectCommandTable(), RunProtectCommand},
+            {CheckCommandTable(), RunCheckCommand}};
 }
 
 const TCommand* FindCommand(const QList<TCommand>& commands, const QString& name) {

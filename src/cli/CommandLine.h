@@ -11,10 +11,10 @@
 // usage error that RunCommandLine tells.
 bool StartsWindow(const QStringList& arguments);
 
-// Runs "code", "decoder", "protect", "help [COMMAND]", "--help" (or "-h") or "--version" without a
-// window; the version is read from the program file's version record. "--help" or "-h" after a
-// command tells that command alone. Returns the exit status: 2 for an unknown command or option,
-// with a message on err.
+// Runs "code", "decoder", "protect", "check", "help [COMMAND]", "--help" (or "-h") or "--version"
+// without a window; the version is read from the program file's version record. "--help" or "-h"
+// after a command tells that command alone. Returns the exit status: 2 for an unknown command or
+// option, with a message on err.
 int RunCommandLine(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err);
 
 // RunCommandLine on the process's standard output and error. A standard output that cannot take

@@ -3,7 +3,10 @@
 #include "html/HtmlTree.h"
 #include "html/TextRuns.h"
 #include "main/Coder.h"
+#include "site/AddressDisguises.h"
 #include "site/AddressFinder.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +27,22 @@ QByteArray EscapedText(const QString& text) {
     return AsciiHtml(escaped);
 }
 
+// The addresses of the text, and where it spells the link's own address in a disguise
+// ("jo at example dot org"), in their order.
+QList<TFoundAddress> AddressesAndDisguises(const QString& text, const QString& linkAddress) {
+    QList<TFoundAddress> found = FindAddresses(text, linkAddress);
+    for (const TDisguisedAddress& disguise : FindDisguisesOf(text, linkAddress)) {
+        const bool covered = std::any_of(found.begin(), found.end(), [&](const TFoundAddress& a) {
+            return a.start < disguise.start + disguise.length && disguise.start < a.start + a.length;
+        });
+        if (!covered)
+            found.append({disguise.start, disguise.length});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const TFoundAddress& a, const TFoundAddress& b) { return a.start < b.start; });
+    return found;
+}
+
 struct ByteRange {
     qsizetype begin;
     qsizetype end;
@@ -34,7 +53,7 @@ QList<ByteRange> CodeUtf8Addresses(const QByteArray& raw, qsizetype base, const 
     const QString text = QString::fromUtf8(raw);
     QList<ByteRange> ranges;
     qsizetype scanned = 0, byte = 0;
-    for (const TFoundAddress& found : FindAddresses(text, linkAddress)) {
+    for (const TFoundAddress& found : AddressesAndDisguises(text, linkAddress)) {
         const QString address = text.mid(found.start, found.length);
         byte += text.mid(scanned, found.start - scanned).toUtf8().size();
         const qsizetype size = address.toUtf8().size();
@@ -51,7 +70,7 @@ QList<ByteRange> CodeUtf8Addresses(const QByteArray& raw, qsizetype base, const 
 QList<ByteRange> CodeByteAddresses(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding,
                                    const QString& linkAddress, TPageEdits& edits) {
     QList<ByteRange> ranges;
-    for (const TFoundAddress& found : FindAddresses(QString::fromLatin1(raw), linkAddress)) {
+    for (const TFoundAddress& found : AddressesAndDisguises(QString::fromLatin1(raw), linkAddress)) {
         const QString address = QString::fromLatin1(raw.mid(found.start, found.length));
         if (edits.Add(base + found.start, base + found.start + found.length, CodedSpan(address, coding)))
             ranges.append({found.start, found.start + found.length});
@@ -70,12 +89,11 @@ bool EndsWord(char c) {
     return uchar(c) <= 0x20 || uchar(c) >= 0x7F || c == '<';
 }
 
-// A word of ASCII characters with character references in it, decoded; its addresses coded and
-// everything else escaped again.
-int CodeHiddenAddresses(const QByteArray& word, qsizetype at, const TAddressTextCoding& coding,
-                        const QString& linkAddress, TPageEdits& edits) {
-    const QString text = ParsedBodyText(word);
-    const QList<TFoundAddress> found = FindAddresses(text, linkAddress);
+// Decoded text that stands at page[at, at + size): its addresses coded, everything else escaped
+// again. Returns how many it coded.
+int CodeDecodedText(const QString& text, qsizetype at, qsizetype size, const TAddressTextCoding& coding,
+                    const QString& linkAddress, TPageEdits& edits) {
+    const QList<TFoundAddress> found = AddressesAndDisguises(text, linkAddress);
     if (found.isEmpty())
         return 0;
     QByteArray written;
@@ -86,7 +104,26 @@ int CodeHiddenAddresses(const QByteArray& word, qsizetype at, const TAddressText
         done = address.start + address.length;
     }
     written += EscapedText(text.mid(done));
-    return edits.Add(at, at + word.size(), written) ? int(found.size()) : 0;
+    return edits.Add(at, at + size, written) ? int(found.size()) : 0;
+}
+
+// A word of ASCII characters with character references in it, decoded; its addresses coded and
+// everything else escaped again.
+int CodeHiddenAddresses(const QByteArray& word, qsizetype at, const TAddressTextCoding& coding,
+                        const QString& linkAddress, TPageEdits& edits) {
+    return CodeDecodedText(ParsedBodyText(word), at, word.size(), coding, linkAddress, edits);
+}
+
+// A disguise of the link's address that character references spell across words
+// ("jo&#32;&#91;at&#93; example.org"): the whole run written anew.
+int CodeDisguisedRun(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding,
+                     const QString& linkAddress, TPageEdits& edits) {
+    if (linkAddress.isEmpty() || !raw.contains('&') || !coding.utf8Page)
+        return -1;
+    const QString text = ParsedBodyText(raw);
+    if (FindDisguisesOf(text, linkAddress).isEmpty() || !FindDisguisesOf(QString::fromUtf8(raw), linkAddress).isEmpty())
+        return -1;
+    return CodeDecodedText(text, base, raw.size(), coding, linkAddress, edits);
 }
 
 int CodeWordsBetween(const QByteArray& raw, qsizetype from, qsizetype to, qsizetype base,
@@ -109,6 +146,8 @@ int CodeWordsBetween(const QByteArray& raw, qsizetype from, qsizetype to, qsizet
 // Text without markup written at page[base, base + raw.size()).
 int CodeRun(const QByteArray& raw, qsizetype base, const TAddressTextCoding& coding, const QString& linkAddress,
             TPageEdits& edits) {
+    if (const int disguised = CodeDisguisedRun(raw, base, coding, linkAddress, edits); disguised >= 0)
+        return disguised;
     const QList<ByteRange> plain = CodePlainAddresses(raw, base, coding, linkAddress, edits);
     int coded = int(plain.size());
     if (!raw.contains('&'))
@@ -138,7 +177,7 @@ QByteArray AsciiHtml(const QString& html) {
 int CodeAddressTexts(const QByteArray& page, qsizetype begin, qsizetype end, const TAddressTextCoding& coding,
                      TPageEdits& edits, const QString& linkAddress) {
     const QByteArray source = page.mid(begin, end - begin);
-    if (!source.contains('@') && !source.contains('&'))
+    if (!source.contains('@') && !source.contains('&') && linkAddress.isEmpty())
         return 0;
     int coded = 0;
     for (const TTextRun& run : TextRunsOf(source))

@@ -18,7 +18,8 @@ struct TAddressTextCoding {
 // written plainly is spliced out on its own; where character references hide one (jo&#64;ex.org),
 // the word that holds it is written anew, its other characters escaped. The page may be in any
 // ASCII-compatible charset. linkAddress (the address of the link that holds the text, if any) is
-// coded wherever it stands, whatever its shape. Returns how many addresses were coded.
+// coded wherever it stands, whatever its shape, and also where the text spells it in a disguise
+// that harvesters read ("jo at example dot org", see AddressDisguises). Returns how many addresses were coded.
 int CodeAddressTexts(const QByteArray& page, qsizetype begin, qsizetype end, const TAddressTextCoding& coding,
                      TPageEdits& edits, const QString& linkAddress = {});
 

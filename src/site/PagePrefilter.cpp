@@ -3,6 +3,7 @@
 #include "html/HtmlTree.h"
 #include "html/PageScripts.h"
 #include "ini/TextCodec.h"
+#include "site/AddressDisguises.h"
 #include "site/AddressFinder.h"
 
 #include <algorithm>
@@ -361,8 +362,13 @@ bool MayHoldText(QByteArrayView bytes, QByteArrayView text) {
 
 std::optional<TPageProtection> PrefilteredPage(const QByteArray& page, const TPageProtectOptions& options) {
     // A mail link's href reads "mailto:" after its character references are decoded; an address text
-    // holds an "@", and is coded, or counted as left readable.
-    if (MayBeUtf16(page) || MayHoldText(page, "mailto:") || MayHoldAddressText(page))
+    // holds an "@", and is coded, or counted as left readable; with --all-addresses, one
+    // percent-escaped or spelt in a disguise is left, with a note.
+    if (MayBeUtf16(page) || MayHoldText(page, "mailto:") || MayHoldAddressText(page) ||
+        (options.allAddresses && (MayHoldText(page, "@") || MayHoldText(page, "%40"))))
+        return std::nullopt;
+    if (options.allAddresses &&
+        !FindDisguisedAddresses(IsValidUtf8(page) ? QString::fromUtf8(page) : QString::fromLatin1(page)).isEmpty())
         return std::nullopt;
     const QByteArray decodeJs = DecoderName(options.decodeJsSource);
     const QByteArray zandrelJs = DecoderName(options.zandrelJsSource);

@@ -12,6 +12,7 @@
 #include "i18n/Translation.h"
 #include "ini/TextCodec.h"
 #include "main/Coder.h"
+#include "site/AddressDisguises.h"
 #include "site/AddressFinder.h"
 #include "site/AddressTexts.h"
 #include "site/PagePrefilter.h"
@@ -115,6 +116,7 @@ private:
     bool AddElement(const GumboElement& link, const QString& coded, const QByteArray& keptAttributes,
                     const TPageEdits& contentEdits);
     void DropAttribute(const GumboAttribute& attribute, TPageEdits& edits);
+    void NoteDisguise(const GumboElement& link, const QString& shown);
     int CodeTextsOutsideMailLinks(TPageEdits& edits);
     void NoteForeignMailLinks();
     void AddScriptTags();
@@ -253,6 +255,8 @@ void TPageProtector::ProtectLink(const GumboNode* node) {
             FNeedsZandrelJs = FNeedsZandrelJs || spans > 0;
             FResult.addressTextsCoded += spans;
             ++FResult.linksProtected;
+            if (spans > 0)
+                NoteDisguise(link, shown);
             return;
         }
         reason = Translate(QStringLiteral("it overlaps another link"));
@@ -335,6 +339,17 @@ int TPageProtector::CodeContent(const GumboNode* link, const QString& shown, TPa
         return false;
     });
     return coded;
+}
+
+// The content spelt the link's address in a disguise, which a harvester reads as well as the address.
+void TPageProtector::NoteDisguise(const GumboElement& link, const QString& shown) {
+    const qsizetype begin = Offset(EndOf(link.original_tag));
+    const QString content = ParsedBodyText(FPage.mid(begin, Offset(link.original_end_tag.data) - begin));
+    const QList<TDisguisedAddress> disguises = FindDisguisesOf(content, shown);
+    if (!disguises.isEmpty())
+        Note(link.start_pos.line, Translate(QStringLiteral("the text of a mail link spelt its address in a disguise "
+                                                           "(\"%1\") and was coded as the address is"))
+                                      .arg(content.mid(disguises.first().start, disguises.first().length)));
 }
 
 // An attribute written right after the dropped one ("a='x'b='y'") keeps a space before it, so that
