@@ -21,10 +21,12 @@ public:
     }
 
     int finish() {
-        FOut << Translate(QStringLiteral("Readable addresses: %1, files with them: %2, files checked: %3"))
-                    .arg(FAddresses)
+        const QString addresses =
+            TranslatePlural(QStringLiteral("%1 readable address"), QStringLiteral("%1 readable addresses"), FAddresses)
+                .arg(FAddresses);
+        FOut << TranslatePlural(QStringLiteral("%1 in %2 file"), QStringLiteral("%1 in %2 files"), FFilesWithAddresses)
+                    .arg(addresses)
                     .arg(FFilesWithAddresses)
-                    .arg(FFilesChecked)
              << '\n';
         FOut.flush();
         FErr.flush();
@@ -47,7 +49,6 @@ private:
     }
 
     void report(const QString& path, const std::vector<THarvestedAddress>& found) {
-        ++FFilesChecked;
         for (const THarvestedAddress& address : found)
             FOut << path << ':' << address.line << QStringLiteral(": ") << address.address << QStringLiteral(" (")
                  << HarvestPlaceText(address) << QStringLiteral(")\n");
@@ -66,7 +67,6 @@ private:
     QTextStream& FErr;
     int FAddresses = 0;
     int FFilesWithAddresses = 0;
-    int FFilesChecked = 0;
     bool FFailed = false;
 };
 

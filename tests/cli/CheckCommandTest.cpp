@@ -61,10 +61,11 @@ QString Report(const QString& folder, const std::vector<THarvesterCase>& cases, 
         addresses += int((c.*lines).size());
         files += (c.*lines).isEmpty() ? 0 : 1;
     }
-    return report + QStringLiteral("Readable addresses: %1, files with them: %2, files checked: %3\n")
+    return report + QStringLiteral("%1 readable address%2 in %3 file%4\n")
                         .arg(addresses)
+                        .arg(addresses == 1 ? "" : "es")
                         .arg(files)
-                        .arg(cases.size());
+                        .arg(files == 1 ? "" : "s");
 }
 
 TEST_F(CheckCommandTest, TellsEachReadableAddressAndAfterProtectOnlyThoseItLeft) {
@@ -108,7 +109,7 @@ TEST_F(CheckCommandTest, UsageErrorsExitTwoAndAFileNotReadExitsOne) {
     const TCommandRun missing = Run({"check", "missing.html"});
     EXPECT_EQ(missing.exitCode, 1) << missing.said();
     EXPECT_TRUE(missing.err.startsWith("missing.html: ")) << missing.said();
-    EXPECT_EQ(missing.outText(), "Readable addresses: 0, files with them: 0, files checked: 0\n");
+    EXPECT_EQ(missing.outText(), "0 readable addresses in 0 files\n");
 
     const TCommandRun help = Run({"check", "--help"});
     EXPECT_EQ(help.exitCode, 0) << help.said();
@@ -120,7 +121,7 @@ TEST_F(CheckCommandTest, TheLinesAreInTheUsersLanguage) {
     const TCommandRun run = Run({"check", "site"}, german());
     EXPECT_EQ(run.exitCode, 1) << run.said();
     EXPECT_EQ(run.outText(), QString::fromUtf8("site/AttributeValue.html:1: jo@example.org (Attribut title)\n"
-                                               "Lesbare Adressen: 1, Dateien mit Adressen: 1, geprüfte Dateien: 1\n"));
+                                               "1 lesbare Adresse in 1 Datei\n"));
 }
 
 } // namespace

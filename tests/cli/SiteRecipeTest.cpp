@@ -226,6 +226,24 @@ TEST_F(SiteRecipeTest, TheMakefileRecipeRunsWithMake) {
     ExpectProtectedSite(workPath(QStringLiteral("public")));
 }
 
+// The CI step passes on the protected output, and fails once a page shows an address that protect
+// cannot code (in a comment).
+TEST_F(SiteRecipeTest, TheCiStepPassesOnAProtectedSiteAndFailsOnAReadableAddress) {
+    const std::map<QString, QStringList> recipes = ManualRecipes();
+    const auto recipe =
+        recipes.find(QStringLiteral("A CI step that fails the build when a page still shows an address"));
+    ASSERT_NE(recipe, recipes.end());
+    RunRecipe(recipe->second);
+    ExpectProtectedSite(workPath(QStringLiteral("public")));
+    WriteFileBytes(workPath(QStringLiteral("public/left.html")), "<p>Hi</p><!-- mail jo@example.org -->\n");
+    const TCommandRun protect = Shell(recipe->second.join('\n'));
+    EXPECT_EQ(protect.exitCode, 1) << protect.said(); // protect reports the address it left, and stops the step
+    const TCommandRun failed = Shell(QStringLiteral("zandrel check public/"));
+    EXPECT_EQ(failed.exitCode, 1) << failed.said();
+    EXPECT_TRUE(failed.outText().contains(QStringLiteral("public/left.html:1: jo@example.org (comment)")))
+        << failed.said();
+}
+
 // The manual page gives the same commands.
 TEST_F(SiteRecipeTest, TheManualPageGivesEachCommandOfTheRecipes) {
     const QString manualPage = QString::fromUtf8(ReadFileBytes(QStringLiteral(ZANDREL_MANUAL_PAGE)))
