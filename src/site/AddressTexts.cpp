@@ -1,5 +1,7 @@
 #include "site/AddressTexts.h"
 
+#include "site/PagePrefilter.h"
+
 #include "html/HtmlTree.h"
 #include "html/TextRuns.h"
 #include "main/Coder.h"
@@ -111,6 +113,10 @@ int CodeDecodedText(const QString& text, qsizetype at, qsizetype size, const TAd
 // everything else escaped again.
 int CodeHiddenAddresses(const QByteArray& word, qsizetype at, const TAddressTextCoding& coding,
                         const QString& linkAddress, TPageEdits& edits) {
+    // Outside a link only an address is looked for, and no address is without its "@" (the
+    // prefilter's reading of the references tells without a parse).
+    if (linkAddress.isEmpty() && !MayHoldText(word, "@"))
+        return 0;
     return CodeDecodedText(ParsedBodyText(word), at, word.size(), coding, linkAddress, edits);
 }
 
