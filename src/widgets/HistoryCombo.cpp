@@ -199,10 +199,11 @@ void THistoryCombo::focusOutEvent(QFocusEvent* event) {
 }
 
 bool THistoryCombo::StaysInField(Qt::FocusReason reason) const {
-    // Focus that goes away with the whole window (another program, a modal box) or into the
-    // field's own popup does not leave the field.
+    // Focus that goes away with the whole window (another program, a modal box), into the field's
+    // own popup or into another window of the program does not leave the field: a dialog that
+    // opens may take the focus before the window has lost it.
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
         return true;
     const QWidget* now = QApplication::focusWidget();
-    return now && view() && now->window() == view()->window();
+    return now && now->window() != window();
 }
