@@ -227,6 +227,18 @@ void THauptForm::ConnectHandlers() {
     handle(btDir, &THauptForm::btDirClick);
     handle(btnWSkript, &THauptForm::btnWSkriptClick);
     handle(btCopyScript, &THauptForm::btCopyScriptClick);
+    pcMain->installEventFilter(this);
+    pcHinweis->installEventFilter(this);
+}
+
+bool THauptForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || (watched != pcMain && watched != pcHinweis))
+        return QWidget::eventFilter(watched, event);
+    // A key that reaches a page control can only switch its page (Ctrl+Tab, Ctrl+Shift+Tab). The
+    // page goes before the next one shows, and the focus passes along the chain on its way: through
+    // fields the user never went to, whose texts would go into their histories.
+    const THistoryCombo::TPageSwitch pageSwitch;
+    return watched->event(event);
 }
 
 void THauptForm::FitLabels() {

@@ -13,6 +13,20 @@
 #include <QSignalBlocker>
 #include <QStyleFactory>
 
+namespace {
+
+int PageSwitches = 0; // the TPageSwitch scopes open; only the window's thread uses them
+
+} // namespace
+
+THistoryCombo::TPageSwitch::TPageSwitch() {
+    ++PageSwitches;
+}
+
+THistoryCombo::TPageSwitch::~TPageSwitch() {
+    --PageSwitches;
+}
+
 THistoryCombo::THistoryCombo(QWidget* parent) : QComboBox(parent), FHistoryList(std::make_unique<THistoryList>()) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -190,6 +204,8 @@ void THistoryCombo::focusOutEvent(QFocusEvent* event) {
     if (FDestroying || !FFocusInside || StaysInField(event->reason()))
         return;
     FFocusInside = false;
+    if (PageSwitches > 0)
+        return;
     const QString text = currentText();
     FModified = !SameTextLocale(text, FSaveText);
     if (FAutoUpdate) {

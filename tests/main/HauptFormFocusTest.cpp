@@ -1,6 +1,7 @@
 // The main window's history fields on a real X server with a window manager (its own
 // VirtualDisplay, see support/X11TestMain.cpp): a field's text goes into its history only when the
-// focus leaves it for another control of the window, not when a dialog opens over the window.
+// focus leaves it for another control of the window, not when a dialog opens over the window or a
+// key switches the page.
 #include "FormFixture.h"
 #include "support/ModalDriver.h"
 #include "support/VirtualDisplay.h"
@@ -80,6 +81,40 @@ TEST_F(HauptFormFocusTest, OpeningTheDirectoryDialogAddsNothingToTheDirectoryFie
         QFile::remove(iniName);
     }
     ShellDirDialog = nullptr;
+}
+
+TEST_F(HauptFormFocusTest, KeysThatSwitchThePageAddNothingToAnyHistory) {
+    struct Case {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {{"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier},
+                          {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}};
+    for (const Case& c : cases) {
+        QString iniName;
+        {
+            auto form = ActiveForm();
+            iniName = form->IniName;
+            form->hcName->setEditText(QStringLiteral("bert"));
+            form->hcImage->setEditText(QStringLiteral("img/at.png"));
+            form->hcHinweis->setFocus();
+            form->hcHinweis->setEditText(QStringLiteral("Write to me"));
+
+            QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+            EXPECT_EQ(form->pcHinweis->currentWidget(), form->tsImage) << c.keys;
+            EXPECT_TRUE(form->hcImage->hasFocus()) << c.keys;
+            QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+            EXPECT_EQ(form->pcHinweis->currentWidget(), form->tsText) << c.keys;
+            EXPECT_TRUE(form->hcHinweis->hasFocus()) << c.keys;
+
+            form->hcName->setFocus(); // leaving a field for another control still adds
+            QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+            EXPECT_NE(form->pcMain->currentWidget(), form->tsCode) << c.keys;
+        }
+        EXPECT_EQ(Histories(iniName), QStringList{QStringLiteral("Hints/Write to me")}) << c.keys;
+        QFile::remove(iniName);
+    }
 }
 
 } // namespace
