@@ -144,6 +144,25 @@ TEST_F(CommandLineTest, AnArgumentThatIsNotUtf8IsRefusedWithItsBytesShown) {
     EXPECT_EQ(KeyOf(valid.out), 200);
 }
 
+TEST_F(CommandLineTest, DecodeJsKeepsItsCarriageReturnsAndZandrelJsHasTheLineFeedsOfATextFile) {
+    ASSERT_EQ(Run({"decoder"}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(workPath("decode.js")),
+              "// Orvanel\r// Decode mail address\r\rfunction Decode (Name,Text) {\r"
+              "  var ac=Text.split(\":\"); var s=\"\";\r"
+              "  for(i=1;i<ac.length;++i){s+=String.fromCharCode(Number(ac[i])^(Number(ac[0])));}\r"
+              "  document.write('<a href=\"mailto:'+s+'\">'+Name+'</a>');\r  }");
+
+    ASSERT_EQ(Run({"decoder", "--form", "element"}).exitCode, 0);
+    const QByteArray element = ReadFileBytes(workPath("zandrel.js"));
+    EXPECT_FALSE(element.contains('\r'));
+    EXPECT_TRUE(element.startsWith("// Zandrel\n// Decode the mail addresses")) << element.left(80).toStdString();
+    EXPECT_TRUE(element.endsWith("}());\n")) << element.right(20).toStdString();
+    // As wc -l counts: every line ends in a line feed, and none is empty but the one after the head.
+    const QList<QByteArray> lines = element.chopped(1).split('\n');
+    EXPECT_EQ(element.count('\n'), lines.size());
+    EXPECT_EQ(lines.count(QByteArray()), 1);
+}
+
 TEST_F(CommandLineTest, AClosedStandardOutputIsToldAsSuch) {
     const TCommandRun run = RunInShell("exec \"$0\" code x@y.org >&-");
     EXPECT_EQ(run.exitCode, 1);
