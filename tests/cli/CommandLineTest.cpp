@@ -508,4 +508,28 @@ TEST_F(CommandLineTest, QtsOwnOptionsStillStartTheWindow) {
     program.waitForFinished();
 }
 
+TEST_F(CommandLineTest, TheWindowWithoutADisplaySaysSoInOneLineAndPointsToTheCommands) {
+    const std::string said =
+        "zandrel: The window needs a display; the commands (\"zandrel --help\") run without one.\n";
+    struct Case {
+        const char* name;
+        const char* value; // nullptr: nothing more than the headless environment
+    };
+    const Case cases[] = {{"DISPLAY", nullptr}, {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", "no-such-display"}};
+    for (const Case& c : cases) {
+        QProcessEnvironment environment = home();
+        if (c.value)
+            environment.insert(c.name, c.value);
+        const TCommandRun run = Run({}, environment);
+        EXPECT_EQ(run.exitCode, 1) << c.name << "=" << (c.value ? c.value : "") << ": " << run.said();
+        EXPECT_EQ(run.err.toStdString(), said) << c.name << "=" << (c.value ? c.value : "");
+        EXPECT_EQ(run.out, "");
+    }
+    QProcessEnvironment german = home();
+    german.insert("LANGUAGE", "de");
+    german.insert("LANG", "de_DE.UTF-8");
+    EXPECT_EQ(QString::fromUtf8(Run({"-style", "fusion"}, german).err),
+              "zandrel: Das Fenster braucht eine Anzeige; die Befehle („zandrel --help“) laufen ohne sie.\n");
+}
+
 } // namespace
