@@ -2,7 +2,9 @@
 
 #include "app/InitProg.h"
 #include "dialogs/MsgDialogs.h"
+#include "dialogs/SelectDlg.h"
 #include "dialogs/ShellDirDlg.h"
+#include "html/LinkContent.h"
 #include "i18n/Translation.h"
 #include "i18n/WidgetTranslation.h"
 #include "ini/IniFile.h"
@@ -87,6 +89,20 @@ QPushButton* NewPictureButton(QWidget* parent, const char* text, const QString& 
 // goes into its history as if the user had left it, or to a button that Space then presses.
 void TakeFocusOnClick(QTabWidget* pages) {
     pages->tabBar()->setFocusPolicy(Qt::StrongFocus);
+}
+
+// Content whose markup reaches past the link would change the rest of the page; the user hears why,
+// as "zandrel code" tells it, and copies it all the same or goes back to the field.
+bool ContentMayBeCopied(const QString& content) {
+    const TLinkContentCheck check = CheckLinkContent(content);
+    if (check.fault == TLinkContentFault::None)
+        return true;
+    const QString caption = MessageLines({LinkContentFaultText(content, check),
+                                          Translate(QStringLiteral("Pasted into a page, it changes what follows."))});
+    constexpr int CopyAnyway = 0, BackToField = -1;
+    return ExecuteSelectDialog(Translate(QStringLiteral("Link content")), caption, mtWarning, 0,
+                               {Translate(QStringLiteral("Copy anyway"))}, QString(), 0, BackToField,
+                               Translate(QStringLiteral("Back to the field"))) == CopyAnyway;
 }
 
 } // namespace
@@ -318,7 +334,8 @@ void THauptForm::btCopyClick() {
     const bool description = pcHinweis->currentWidget() == tsText;
     const QString content =
         description ? hcHinweis->currentText() : ImageTag(hcImage->currentText(), udWidth->value(), udHeight->value());
-    QGuiApplication::clipboard()->setText(AddressFragment(content, coded));
+    if (ContentMayBeCopied(content))
+        QGuiApplication::clipboard()->setText(AddressFragment(content, coded));
     (description ? hcHinweis : hcImage)->setFocus();
 }
 
