@@ -93,10 +93,7 @@ void TakeFocusOnClick(QTabWidget* pages) {
 
 // Content whose markup reaches past the link would change the rest of the page; the user hears why,
 // as "zandrel code" tells it, and copies it all the same or goes back to the field.
-bool ContentMayBeCopied(const QString& content) {
-    const TLinkContentCheck check = CheckLinkContent(content);
-    if (check.fault == TLinkContentFault::None)
-        return true;
+bool CopyAnywayChosen(const QString& content, const TLinkContentCheck& check) {
     const QString caption = MessageLines({LinkContentFaultText(content, check),
                                           Translate(QStringLiteral("Pasted into a page, it changes what follows."))});
     constexpr int CopyAnyway = 0, BackToField = -1;
@@ -334,8 +331,11 @@ void THauptForm::btCopyClick() {
     const bool description = pcHinweis->currentWidget() == tsText;
     const QString content =
         description ? hcHinweis->currentText() : ImageTag(hcImage->currentText(), udWidth->value(), udHeight->value());
-    if (ContentMayBeCopied(content))
+    const TLinkContentCheck check = CheckLinkContent(content);
+    if (check.fault == TLinkContentFault::None || CopyAnywayChosen(content, check))
         QGuiApplication::clipboard()->setText(AddressFragment(content, coded));
+    else if (description)
+        hcHinweis->lineEdit()->setCursorPosition(int(check.position)); // where the markup at fault starts
     (description ? hcHinweis : hcImage)->setFocus();
 }
 

@@ -204,8 +204,8 @@ TEST_F(HauptFormTest, CopyAsksBeforeItCopiesContentThatTheCodeCommandRefuses) {
     };
     const Case cases[] = {
         {QStringLiteral("Write to <b>Anna</b>"), nullptr, ""},
-        {QStringLiteral("<b>Mail"), "Back to the field",
-         "The link content's markup reaches past the link at character 1 (\"<b>Mail\"): an element is left open"},
+        {QStringLiteral("Write <b>Mail"), "Back to the field",
+         "The link content's markup reaches past the link at character 7 (\"<b>Mail\"): an element is left open"},
         {QStringLiteral("Mail</b>"), "Copy anyway",
          "The link content's markup reaches past the link at character 5 (\"</b>\"): a browser would drop, move or "
          "rewrite this markup"},
@@ -251,6 +251,9 @@ TEST_F(HauptFormTest, CopyAsksBeforeItCopiesContentThatTheCodeCommandRefuses) {
         }
         // The window has the focus back once it is active again.
         EXPECT_EQ(form->focusWidget(), form->hcHinweis);
+        if (!copied) {
+            EXPECT_EQ(form->hcHinweis->lineEdit()->cursorPosition(), 6) << "at the markup at fault";
+        }
         EXPECT_EQ(form->hcHinweis->currentText(), c.hint);
         QApplication::setActiveWindow(form.get());
     }
