@@ -162,6 +162,11 @@ bool StartsWindow(const QStringList& arguments) {
     return FirstArgumentAfterQtOptions(arguments) == arguments.size();
 }
 
+QString WindowWithoutDisplayText() {
+    return QStringLiteral("zandrel: ") +
+           Translate(QStringLiteral("The window needs a display; the commands (\"zandrel --help\") run without one."));
+}
+
 int RunCommandLine(const QStringList& arguments, const QString& programFile, QTextStream& out, QTextStream& err) {
     const int status = arguments.isEmpty() ? ReportUsage(err, QString(), Translate(QStringLiteral("No command given")))
                                            : RunNamed(arguments, programFile, out, err);

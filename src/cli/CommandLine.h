@@ -11,6 +11,9 @@
 // usage error that RunCommandLine tells.
 bool StartsWindow(const QStringList& arguments);
 
+// The one line for a window that finds no display: that it needs one, and that the commands do not.
+QString WindowWithoutDisplayText();
+
 // Runs "code", "decoder", "protect", "check", "help [COMMAND]", "--help" (or "-h") or "--version"
 // without a window; the version is read from the program file's version record. "--help" or "-h"
 // after a command tells that command alone. Returns the exit status: 2 for an unknown command or

@@ -21,7 +21,3 @@ int ReportUsage(QTextStream& err, const QString& command, const QString& message
 
 // Tells a failure on err as "zandrel <command>: " and the lines.
 void ReportFailure(QTextStream& err, const QString& command, const QStringList& lines);
-
-// Why the content does not stay inside the link, and where: the character (counted from 1) and a
-// short piece of the content from there.
-QString LinkContentFaultText(const QString& content, const TLinkContentCheck& check);

@@ -1,6 +1,8 @@
 #include "html/LinkContent.h"
 
 #include "html/HtmlTree.h"
+#include "i18n/Translation.h"
+#include "util/StringUtils.h"
 
 #include <QByteArray>
 
@@ -255,6 +257,27 @@ const char* LinkWalker::FirstUnaccounted() const {
     return nullptr;
 }
 
+constexpr qsizetype kExcerptLength = 24;
+
+QString FaultReason(TLinkContentFault fault) {
+    switch (fault) {
+    case TLinkContentFault::MarkupAfterLink:
+        return Translate(QStringLiteral("part of the content would end up after the link"));
+    case TLinkContentFault::LinkClosedEarly:
+        return Translate(QStringLiteral("the content closes the link itself"));
+    case TLinkContentFault::LinkEndSwallowed:
+        return Translate(QStringLiteral("a comment or an element whose text runs on would take the link's end and "
+                                        "the rest of the page"));
+    case TLinkContentFault::ElementLeftOpen:
+        return Translate(QStringLiteral("an element is left open"));
+    case TLinkContentFault::MarkupRepaired:
+        return Translate(QStringLiteral("a browser would drop, move or rewrite this markup"));
+    case TLinkContentFault::None:
+        break;
+    }
+    return QString();
+}
+
 } // namespace
 
 TLinkContentCheck CheckLinkContent(const QString& content) {
@@ -265,4 +288,11 @@ TLinkContentCheck CheckLinkContent(const QString& content) {
     const TParsedHtml parsed(source, GUMBO_TAG_BODY);
     LinkWalker walker(source);
     return walker.Check(parsed.Root());
+}
+
+QString LinkContentFaultText(const QString& content, const TLinkContentCheck& check) {
+    const QString excerpt = content.mid(check.position, kExcerptLength);
+    return SafeFormat(Translate(QStringLiteral("The link content's markup reaches past the link at character %d "
+                                               "(\"%s\"): %s")),
+                      {int(check.position + 1), excerpt, FaultReason(check.fault)});
 }

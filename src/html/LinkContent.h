@@ -32,3 +32,7 @@ TLinkContentCheck CheckLinkContent(const QString& content);
 inline bool ContentStaysInsideLink(const QString& content) {
     return CheckLinkContent(content).fault == TLinkContentFault::None;
 }
+
+// Why the content does not stay inside the link, and where: the character (counted from 1) and a
+// short piece of the content from there.
+QString LinkContentFaultText(const QString& content, const TLinkContentCheck& check);

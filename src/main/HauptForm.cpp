@@ -2,7 +2,9 @@
 
 #include "app/InitProg.h"
 #include "dialogs/MsgDialogs.h"
+#include "dialogs/SelectDlg.h"
 #include "dialogs/ShellDirDlg.h"
+#include "html/LinkContent.h"
 #include "i18n/Translation.h"
 #include "i18n/WidgetTranslation.h"
 #include "ini/IniFile.h"
@@ -87,6 +89,17 @@ QPushButton* NewPictureButton(QWidget* parent, const char* text, const QString& 
 // goes into its history as if the user had left it, or to a button that Space then presses.
 void TakeFocusOnClick(QTabWidget* pages) {
     pages->tabBar()->setFocusPolicy(Qt::StrongFocus);
+}
+
+// Content whose markup reaches past the link would change the rest of the page; the user hears why,
+// as "zandrel code" tells it, and copies it all the same or goes back to the field.
+bool CopyAnywayChosen(const QString& content, const TLinkContentCheck& check) {
+    const QString caption = MessageLines({LinkContentFaultText(content, check),
+                                          Translate(QStringLiteral("Pasted into a page, it changes what follows."))});
+    constexpr int CopyAnyway = 0, BackToField = -1;
+    return ExecuteSelectDialog(Translate(QStringLiteral("Link content")), caption, mtWarning, 0,
+                               {Translate(QStringLiteral("Copy anyway"))}, QString(), 0, BackToField,
+                               Translate(QStringLiteral("Back to the field"))) == CopyAnyway;
 }
 
 } // namespace
@@ -227,6 +240,18 @@ void THauptForm::ConnectHandlers() {
     handle(btDir, &THauptForm::btDirClick);
     handle(btnWSkript, &THauptForm::btnWSkriptClick);
     handle(btCopyScript, &THauptForm::btCopyScriptClick);
+    pcMain->installEventFilter(this);
+    pcHinweis->installEventFilter(this);
+}
+
+bool THauptForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || (watched != pcMain && watched != pcHinweis))
+        return QWidget::eventFilter(watched, event);
+    // A key that reaches a page control can only switch its page (Ctrl+Tab, Ctrl+Shift+Tab). The
+    // page goes before the next one shows, and the focus passes along the chain on its way: through
+    // fields the user never went to, whose texts would go into their histories.
+    const THistoryCombo::TPageSwitch pageSwitch;
+    return watched->event(event);
 }
 
 void THauptForm::FitLabels() {
@@ -306,7 +331,11 @@ void THauptForm::btCopyClick() {
     const bool description = pcHinweis->currentWidget() == tsText;
     const QString content =
         description ? hcHinweis->currentText() : ImageTag(hcImage->currentText(), udWidth->value(), udHeight->value());
-    QGuiApplication::clipboard()->setText(AddressFragment(content, coded));
+    const TLinkContentCheck check = CheckLinkContent(content);
+    if (check.fault == TLinkContentFault::None || CopyAnywayChosen(content, check))
+        QGuiApplication::clipboard()->setText(AddressFragment(content, coded));
+    else if (description)
+        hcHinweis->lineEdit()->setCursorPosition(int(check.position)); // where the markup at fault starts
     (description ? hcHinweis : hcImage)->setFocus();
 }
 

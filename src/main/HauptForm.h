@@ -74,6 +74,9 @@ public:
     // Manual page.
     QPlainTextEdit* meHelp;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     void FormCreate();
     void FormDestroy();

@@ -1,6 +1,6 @@
 #include "main/ScriptTexts.h"
 
-#include <QStringList>
+#include <QString>
 
 namespace {
 
@@ -91,8 +91,8 @@ QString InlineScriptText() {
 }
 
 QString ElementDecoderFileText() {
-    QStringList lines;
+    QString text;
     for (const char* line : ElementDecoderLines)
-        lines += QLatin1String(line);
-    return lines.join(QLatin1Char('\r'));
+        text += QLatin1String(line) + QLatin1Char('\n');
+    return text;
 }

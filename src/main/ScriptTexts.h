@@ -7,7 +7,7 @@ QString DecoderFileText();  // the content of "decode.js", nothing after the las
 QString ScriptTagText();    // a script tag that loads "decode.js", ending in one carriage return
 QString InlineScriptText(); // the complete inline script, every line ending in a carriage return
 
-// The content of "zandrel.js", the decoder of the element form, lines separated by a lone carriage
-// return and nothing after the last. It holds no "<" and no "&", so a page may also carry it
-// inline, in HTML as in XHTML.
+// The content of "zandrel.js", the decoder of the element form: a text file whose every line ends
+// in a line feed. It holds no "<" and no "&", so a page may also carry it inline, in HTML as in
+// XHTML.
 QString ElementDecoderFileText();

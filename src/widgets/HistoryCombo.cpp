@@ -13,6 +13,20 @@
 #include <QSignalBlocker>
 #include <QStyleFactory>
 
+namespace {
+
+int PageSwitches = 0; // the TPageSwitch scopes open; only the window's thread uses them
+
+} // namespace
+
+THistoryCombo::TPageSwitch::TPageSwitch() {
+    ++PageSwitches;
+}
+
+THistoryCombo::TPageSwitch::~TPageSwitch() {
+    --PageSwitches;
+}
+
 THistoryCombo::THistoryCombo(QWidget* parent) : QComboBox(parent), FHistoryList(std::make_unique<THistoryList>()) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -190,6 +204,8 @@ void THistoryCombo::focusOutEvent(QFocusEvent* event) {
     if (FDestroying || !FFocusInside || StaysInField(event->reason()))
         return;
     FFocusInside = false;
+    if (PageSwitches > 0)
+        return;
     const QString text = currentText();
     FModified = !SameTextLocale(text, FSaveText);
     if (FAutoUpdate) {
@@ -199,10 +215,11 @@ void THistoryCombo::focusOutEvent(QFocusEvent* event) {
 }
 
 bool THistoryCombo::StaysInField(Qt::FocusReason reason) const {
-    // Focus that goes away with the whole window (another program, a modal box) or into the
-    // field's own popup does not leave the field.
+    // Focus that goes away with the whole window (another program, a modal box), into the field's
+    // own popup or into another window of the program does not leave the field: a dialog that
+    // opens may take the focus before the window has lost it.
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
         return true;
     const QWidget* now = QApplication::focusWidget();
-    return now && view() && now->window() == view()->window();
+    return now && now->window() != window();
 }

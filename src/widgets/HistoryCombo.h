@@ -71,6 +71,16 @@ public:
 
     void showPopup() override;
 
+    // While one lives, a field that loses the focus is not left, and adds nothing to its history:
+    // for a page that a key switches, whose fields the focus passes on its way to the next page.
+    class TPageSwitch {
+    public:
+        TPageSwitch();
+        ~TPageSwitch();
+        TPageSwitch(const TPageSwitch&) = delete;
+        TPageSwitch& operator=(const TPageSwitch&) = delete;
+    };
+
 protected:
     QString FIniFileName;
     QString FIniSection;

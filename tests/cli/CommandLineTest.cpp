@@ -144,6 +144,25 @@ TEST_F(CommandLineTest, AnArgumentThatIsNotUtf8IsRefusedWithItsBytesShown) {
     EXPECT_EQ(KeyOf(valid.out), 200);
 }
 
+TEST_F(CommandLineTest, DecodeJsKeepsItsCarriageReturnsAndZandrelJsHasTheLineFeedsOfATextFile) {
+    ASSERT_EQ(Run({"decoder"}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(workPath("decode.js")),
+              "// Orvanel\r// Decode mail address\r\rfunction Decode (Name,Text) {\r"
+              "  var ac=Text.split(\":\"); var s=\"\";\r"
+              "  for(i=1;i<ac.length;++i){s+=String.fromCharCode(Number(ac[i])^(Number(ac[0])));}\r"
+              "  document.write('<a href=\"mailto:'+s+'\">'+Name+'</a>');\r  }");
+
+    ASSERT_EQ(Run({"decoder", "--form", "element"}).exitCode, 0);
+    const QByteArray element = ReadFileBytes(workPath("zandrel.js"));
+    EXPECT_FALSE(element.contains('\r'));
+    EXPECT_TRUE(element.startsWith("// Zandrel\n// Decode the mail addresses")) << element.left(80).toStdString();
+    EXPECT_TRUE(element.endsWith("}());\n")) << element.right(20).toStdString();
+    // As wc -l counts: every line ends in a line feed, and none is empty but the one after the head.
+    const QList<QByteArray> lines = element.chopped(1).split('\n');
+    EXPECT_EQ(element.count('\n'), lines.size());
+    EXPECT_EQ(lines.count(QByteArray()), 1);
+}
+
 TEST_F(CommandLineTest, AClosedStandardOutputIsToldAsSuch) {
     const TCommandRun run = RunInShell("exec \"$0\" code x@y.org >&-");
     EXPECT_EQ(run.exitCode, 1);
@@ -487,6 +506,30 @@ TEST_F(CommandLineTest, QtsOwnOptionsStillStartTheWindow) {
     EXPECT_FALSE(program.waitForFinished(1500)) << program.readAllStandardError().toStdString();
     program.kill();
     program.waitForFinished();
+}
+
+TEST_F(CommandLineTest, TheWindowWithoutADisplaySaysSoInOneLineAndPointsToTheCommands) {
+    const std::string said =
+        "zandrel: The window needs a display; the commands (\"zandrel --help\") run without one.\n";
+    struct Case {
+        const char* name;
+        const char* value; // nullptr: nothing more than the headless environment
+    };
+    const Case cases[] = {{"DISPLAY", nullptr}, {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", "no-such-display"}};
+    for (const Case& c : cases) {
+        QProcessEnvironment environment = home();
+        if (c.value)
+            environment.insert(c.name, c.value);
+        const TCommandRun run = Run({}, environment);
+        EXPECT_EQ(run.exitCode, 1) << c.name << "=" << (c.value ? c.value : "") << ": " << run.said();
+        EXPECT_EQ(run.err.toStdString(), said) << c.name << "=" << (c.value ? c.value : "");
+        EXPECT_EQ(run.out, "");
+    }
+    QProcessEnvironment german = home();
+    german.insert("LANGUAGE", "de");
+    german.insert("LANG", "de_DE.UTF-8");
+    EXPECT_EQ(QString::fromUtf8(Run({"-style", "fusion"}, german).err),
+              "zandrel: Das Fenster braucht eine Anzeige; die Befehle („zandrel --help“) laufen ohne sie.\n");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/ModalDriver.h"
 
 #include "app/VersionRecord.h"
+#include "dialogs/SelectDlg.h"
 #include "widgets/HistoryCombo.h"
 
 #include <QLabel>
@@ -47,4 +48,28 @@ TEST_F(HauptFormGermanTest, SaveFailureIsReportedInGerman) {
     EXPECT_EQ(watch.boxes()[0].text, QStringLiteral("Datei konnte nicht geschrieben werden: \"") +
                                          workPath(QStringLiteral("missing/decode.js")) +
                                          QStringLiteral("\"!\nDatei oder Verzeichnis nicht gefunden"));
+}
+
+TEST_F(HauptFormGermanTest, CopysWarningAboutTheLinkContentIsInGerman) {
+    auto form = OpenForm();
+    form->hcBaseMail->setEditText(QStringLiteral("jo@example.org"));
+    form->hcHinweis->setEditText(QStringLiteral("<b>Mail"));
+    QString title, message;
+    QStringList buttons;
+    WhenModal([](QWidget* window) { return qobject_cast<TSelectDialog*>(window) != nullptr; },
+              [&](QWidget* window) {
+                  auto* box = qobject_cast<TSelectDialog*>(window);
+                  title = box->windowTitle();
+                  message = box->stCaption->text();
+                  for (QPushButton* button : box->Buttons)
+                      buttons << button->text();
+                  box->reject();
+              });
+    form->btCopy->click();
+    EXPECT_EQ(title, QStringLiteral("Inhalt des Links"));
+    EXPECT_EQ(message, QStringLiteral("Das Markup des Linkinhalts reicht bei Zeichen 1 („<b>Mail“) über den Link "
+                                      "hinaus: ein Element bleibt offen\n"
+                                      "In eine Seite eingefügt, ändert der Inhalt, was darauf folgt."));
+    EXPECT_EQ(buttons, (QStringList{"Trotzdem kopieren", "Zurück zum Feld"}));
+    EXPECT_EQ(Clipboard(), QStringLiteral("clipboard before"));
 }

@@ -4,6 +4,7 @@
 
 #include "app/InitProg.h"
 #include "app/VersionRecord.h"
+#include "dialogs/SelectDlg.h"
 #include "dialogs/ShellDirDlg.h"
 #include "main/Coder.h"
 #include "main/ManualFile.h"
@@ -11,6 +12,7 @@
 #include "support/ReportRecorder.h"
 #include "widgets/HistoryCombo.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -189,6 +191,71 @@ TEST_F(HauptFormTest, CopyOnTheDescriptionPagePutsTheFragmentOnTheClipboard) {
         EXPECT_EQ(fragment, AddressFragment(c.hint, CodeScriptAddress(c.name + c.base, key))) << fragment.toStdString();
         EXPECT_TRUE(Focused(form->hcHinweis)) << FocusName(*form);
         EXPECT_EQ(form->hcName->currentText(), c.name);
+    }
+}
+
+// Content whose markup reaches past the link gets the reason that "zandrel code" gives, and the
+// choice to copy it all the same or to go back to the field.
+TEST_F(HauptFormTest, CopyAsksBeforeItCopiesContentThatTheCodeCommandRefuses) {
+    struct Case {
+        QString hint;
+        const char* answer; // the button pressed in the box; nullptr: no box
+        const char* reason;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Write to <b>Anna</b>"), nullptr, ""},
+        {QStringLiteral("Write <b>Mail"), "Back to the field",
+         "The link content's markup reaches past the link at character 7 (\"<b>Mail\"): an element is left open"},
+        {QStringLiteral("Mail</b>"), "Copy anyway",
+         "The link content's markup reaches past the link at character 5 (\"</b>\"): a browser would drop, move or "
+         "rewrite this markup"},
+    };
+    auto form = OpenForm();
+    form->hcName->setEditText(QStringLiteral("anna"));
+    form->hcBaseMail->setEditText(QStringLiteral("@example.org"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint.toStdString());
+        QGuiApplication::clipboard()->setText(QStringLiteral("clipboard before"));
+        form->hcHinweis->setEditText(c.hint);
+        form->hcName->setFocus();
+        QString title, message;
+        QStringList buttons;
+        bool answered = false;
+        if (c.answer)
+            WhenModal([](QWidget* window) { return qobject_cast<TSelectDialog*>(window) != nullptr; },
+                      [&](QWidget* window) {
+                          auto* box = qobject_cast<TSelectDialog*>(window);
+                          title = box->windowTitle();
+                          message = box->stCaption->text();
+                          for (QPushButton* button : box->Buttons)
+                              buttons << button->text();
+                          answered = ClickButton(box, QLatin1String(c.answer));
+                      });
+        QTest::mouseClick(form->btCopy, Qt::LeftButton);
+
+        EXPECT_EQ(TopLevels<TSelectDialog>().size(), 0);
+        if (!c.answer) {
+            EXPECT_EQ(Clipboard(),
+                      AddressFragment(c.hint, CodeScriptAddress("anna@example.org", FragmentKey(Clipboard()))));
+            continue;
+        }
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(title, QStringLiteral("Link content"));
+        EXPECT_TRUE(message.startsWith(QLatin1String(c.reason))) << message.toStdString();
+        EXPECT_EQ(buttons, (QStringList{"Copy anyway", "Back to the field"}));
+        const bool copied = std::string(c.answer) == "Copy anyway";
+        EXPECT_EQ(Clipboard() == QStringLiteral("clipboard before"), !copied) << Clipboard().toStdString();
+        if (copied) {
+            EXPECT_EQ(Clipboard(),
+                      AddressFragment(c.hint, CodeScriptAddress("anna@example.org", FragmentKey(Clipboard()))));
+        }
+        // The window has the focus back once it is active again.
+        EXPECT_EQ(form->focusWidget(), form->hcHinweis);
+        if (!copied) {
+            EXPECT_EQ(form->hcHinweis->lineEdit()->cursorPosition(), 6) << "at the markup at fault";
+        }
+        EXPECT_EQ(form->hcHinweis->currentText(), c.hint);
+        QApplication::setActiveWindow(form.get());
     }
 }
 

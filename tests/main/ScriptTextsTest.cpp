@@ -32,14 +32,14 @@ TEST(ScriptTexts, InlineScriptEndsEverySixthLineWithCarriageReturn) {
     EXPECT_FALSE(text.contains(QLatin1Char('\n')));
 }
 
-TEST(ScriptTexts, ElementDecoderIsPlainAsciiWithLoneCarriageReturnsAndNothingToEscapeInline) {
+TEST(ScriptTexts, ElementDecoderIsPlainAsciiWithLineFeedsAndNothingToEscapeInline) {
     const QString text = ElementDecoderFileText();
-    EXPECT_TRUE(text.startsWith(QLatin1String("// Zandrel\r")));
-    EXPECT_TRUE(text.endsWith(QLatin1String("}());")));
-    EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+    EXPECT_TRUE(text.startsWith(QLatin1String("// Zandrel\n")));
+    EXPECT_TRUE(text.endsWith(QLatin1String("}());\n")));
+    EXPECT_FALSE(text.contains(QLatin1Char('\r')));
     // Neither "<" nor "&": the same text is a valid inline script in HTML and in XHTML.
     for (QChar c : text) {
-        EXPECT_TRUE(c.unicode() >= 32 || c == QLatin1Char('\r')) << int(c.unicode());
+        EXPECT_TRUE(c.unicode() >= 32 || c == QLatin1Char('\n')) << int(c.unicode());
         EXPECT_LT(c.unicode(), 127);
         EXPECT_NE(c, QLatin1Char('<'));
         EXPECT_NE(c, QLatin1Char('&'));
