@@ -97,7 +97,11 @@ QString TranslateIn(const QString& domain, const QString& msgid) {
 }
 
 QString TranslatePlural(const QString& singular, const QString& plural, qint64 n) {
-    const QByteArray domainName = DefaultDomain.toUtf8();
+    return TranslatePluralIn(DefaultDomain, singular, plural, n);
+}
+
+QString TranslatePluralIn(const QString& domain, const QString& singular, const QString& plural, qint64 n) {
+    const QByteArray domainName = domain.toUtf8();
     EnsureBound(domainName);
     const QByteArray one = singular.toUtf8();
     const QByteArray many = plural.toUtf8();

@@ -22,3 +22,5 @@ QString TranslateIn(const QString& domain, const QString& msgid);
 // catalog's Plural-Forms); untranslated, singular for 1 and plural otherwise. The number is not put
 // in: the text keeps its placeholder for it.
 QString TranslatePlural(const QString& singular, const QString& plural, qint64 n);
+// The same in a named domain.
+QString TranslatePluralIn(const QString& domain, const QString& singular, const QString& plural, qint64 n);
