@@ -2,6 +2,7 @@
 // every translation keeps the placeholders and line breaks of its message.
 #include "PoCatalog.h"
 #include "SourceMessages.h"
+#include "cli/CommandLine.h"
 #include "support/ProcessRunner.h"
 
 #include <QDir>
@@ -180,6 +181,33 @@ TEST(ProgramMessages, EveryTextWithANumberHasItsPluralFormsInGerman) {
         EXPECT_TRUE(faults.empty()) << "texts without their msgid_plural and " << forms << " translated forms in po/de/"
                                     << domain.domain << "/<Unit>.po:" << faults;
     }
+}
+
+// The command tables' texts are translated where the help prints them, so xgettext does not see
+// them: the tables themselves tell them.
+TEST(ProgramMessages, EveryHelpTextOfTheCommandTablesHasAGermanTranslation) {
+    QMap<QString, QString> german;
+    for (const PoEntry& entry : GermanCatalog("default"))
+        german.insert(entry.msgid, entry.msgstr);
+    QStringList texts;
+    for (const TCommandTable& command : CommandTables()) {
+        texts << command.summary;
+        for (const TKnownOption& option : command.options) {
+            texts << option.help;
+            for (const TOptionChoice& choice : option.choices)
+                texts << choice.help;
+        }
+    }
+    texts.removeAll(QString());
+    EXPECT_GT(texts.size(), 20);
+    std::string missing;
+    for (const QString& text : texts) {
+        if (german.value(text).isEmpty())
+            missing += "\n  " + Show(text);
+        else
+            EXPECT_EQ(Placeholders(german.value(text)), Placeholders(text)) << Show(text);
+    }
+    EXPECT_TRUE(missing.empty()) << "help texts without German translation (po/de/default/CommandHelp.po):" << missing;
 }
 
 // "%u" is the placeholder of a count: such a text goes through TranslatePlural/TrPlural.
