@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <clocale>
@@ -78,6 +79,15 @@ void EnsureBound(const QByteArray& domain) {
 
 void InitTranslation(const QString& programDir) {
     Bind(programDir);
+}
+
+QString CatalogLanguage() {
+    const QByteArray domainName = DefaultDomain.toUtf8();
+    EnsureBound(domainName);
+    const char* header = dgettext(domainName.constData(), ""); // the empty id gives the header
+    static const QRegularExpression language(QStringLiteral("(?:^|\\n)Language:\\s*([A-Za-z_@]+)"));
+    const QRegularExpressionMatch match = language.match(QString::fromUtf8(header));
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 QString Translate(const QString& msgid) {

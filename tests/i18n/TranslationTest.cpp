@@ -68,6 +68,11 @@ TEST(TranslationTest, AProgramDirWithoutCatalogsLeavesTextsEnglish) {
     EXPECT_EQ(Translate("Format error: "), QStringLiteral("Format error: "));
 }
 
+TEST(TranslationTest, TheCatalogsLanguageIsTheOneItsTextsComeIn) {
+    InitTranslation(ExecutableDir());
+    EXPECT_EQ(CatalogLanguage(), QStringLiteral("de"));
+}
+
 TEST(TranslationTest, APluralTextTakesTheFormOfItsNumberInItsDomain) {
     InitTranslation(ExecutableDir());
     const QString dirs = QStringLiteral("%u directories");

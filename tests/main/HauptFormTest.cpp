@@ -352,7 +352,7 @@ TEST_F(HauptFormTest, EveryLineOfTheShippedManualsFitsTheManualBox) {
     const int room = box.viewport()->width() - 2 * qCeil(box.document()->documentMargin()) - 1; // the cursor
     const QFontMetrics metrics(box.font());
     EXPECT_GT(room, 250);
-    for (const QString& name : {ManualFileName}) {
+    for (const QString& name : {ManualFileName, ManualFileNameIn(QStringLiteral("de"))}) {
         const QString text = ReadManualText(ProgramDir + name);
         ASSERT_FALSE(text.isEmpty()) << name.toStdString();
         int lineNumber = 0;
