@@ -16,13 +16,11 @@ const TKnownOption TextOption{QStringLiteral("--text"), QStringLiteral("TEXT"),
                               QStringLiteral("the link's content, HTML that stays inside the link (default: empty)")};
 const TKnownOption ImageOption{QStringLiteral("--image"), QStringLiteral("PATH"),
                                QStringLiteral("a picture as the link's content, its path relative to the page")};
-const QString SizeHelp = QStringLiteral("the picture's size in pixels, %1 to %2 (default: %3 and %4)")
-                             .arg(MinSpinValue)
-                             .arg(MaxSpinValue)
-                             .arg(TCodeRequest().width)
-                             .arg(TCodeRequest().height);
-const TKnownOption WidthOption{QStringLiteral("--width"), QStringLiteral("N"), SizeHelp};
-const TKnownOption HeightOption{QStringLiteral("--height"), QStringLiteral("N"), SizeHelp};
+const QString SizeHelp = QStringLiteral("the picture's size in pixels, %1 to %2 (default: %3 and %4)");
+const QStringList SizeHelpArguments{QString::number(MinSpinValue), QString::number(MaxSpinValue),
+                                    QString::number(TCodeRequest().width), QString::number(TCodeRequest().height)};
+const TKnownOption WidthOption{QStringLiteral("--width"), QStringLiteral("N"), SizeHelp, {}, SizeHelpArguments};
+const TKnownOption HeightOption{QStringLiteral("--height"), QStringLiteral("N"), SizeHelp, {}, SizeHelpArguments};
 const TKnownOption KeyOption = LinkKeyOption(QStringLiteral("the key, %1 to %2 (default: drawn at random)"));
 const TKnownOption FormOption =
     LinkFormOption(QStringLiteral("the script fragment that \"decode.js\" turns into a link"),

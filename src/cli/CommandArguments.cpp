@@ -180,7 +180,11 @@ TLinkForm LinkFormValue(const TCommandArguments& arguments, const TKnownOption& 
 }
 
 TKnownOption LinkKeyOption(const QString& helpFormat) {
-    return {QStringLiteral("--key"), QStringLiteral("N"), helpFormat.arg(MinKey).arg(MaxKey)};
+    return {QStringLiteral("--key"),
+            QStringLiteral("N"),
+            helpFormat,
+            {},
+            {QString::number(MinKey), QString::number(MaxKey)}};
 }
 
 std::optional<int> LinkKeyValue(const TCommandArguments& arguments, const TKnownOption& option) {

@@ -28,12 +28,15 @@ struct TOptionChoice {
 // An option a command knows: its name with the leading dashes ("--key"), the name of its value in
 // the help ("N"; empty for an option without a value and for a choice option), its help line, and
 // for a choice option the values it takes, each with a help line of its own. Options that follow
-// each other with the same help line are told together ("--width N, --height N").
+// each other with the same help line are told together ("--width N, --height N"). The help lines are
+// in English and translated where the help is printed; helpArguments fill the %1, %2, ... of the
+// option's help line after that.
 struct TKnownOption {
     QString name;
     QString valueName;
     QString help;
     QList<TOptionChoice> choices = {};
+    QStringList helpArguments = {};
 
     bool takesValue() const { return !valueName.isEmpty() || !choices.isEmpty(); }
 };

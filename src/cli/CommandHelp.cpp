@@ -1,5 +1,7 @@
 #include "cli/CommandHelp.h"
 
+#include "i18n/Translation.h"
+
 #include <QStringList>
 
 namespace {
@@ -10,6 +12,14 @@ constexpr qsizetype LineWidth = 90;
 constexpr qsizetype SummaryColumn = 10;
 constexpr qsizetype HelpColumn = 21;
 const QString Indent = QStringLiteral("  ");
+
+// The tables' texts are English; they are translated here, as they are printed.
+QString OptionHelp(const TKnownOption& option) {
+    QString help = Translate(option.help);
+    for (const QString& argument : option.helpArguments)
+        help = help.arg(argument);
+    return help;
+}
 
 // One entry of a command's options: the options with their values, and the help line.
 struct THelpEntry {
@@ -69,25 +79,28 @@ QList<THelpEntry> HelpEntries(const QList<TKnownOption>& options) {
                 for (const TOptionChoice& choice : option.choices) {
                     if (choice.isDefault == defaults)
                         entries.append({option.name + QLatin1Char(' ') + choice.value,
-                                        choice.help + (defaults ? QStringLiteral(" (default)") : QString())});
+                                        Translate(choice.help) +
+                                            (defaults ? Translate(QStringLiteral(" (default)")) : QString())});
                 }
             }
             continue;
         }
         const QString term =
             option.valueName.isEmpty() ? option.name : option.name + QLatin1Char(' ') + option.valueName;
-        const bool sharesHelp = i > 0 && options.at(i - 1).choices.isEmpty() && options.at(i - 1).help == option.help;
+        const TKnownOption* before = i > 0 ? &options.at(i - 1) : nullptr;
+        const bool sharesHelp = before && before->choices.isEmpty() && before->help == option.help &&
+                                before->helpArguments == option.helpArguments;
         if (sharesHelp)
             entries.last().terms += QStringLiteral(", ") + term;
         else
-            entries.append({term, option.help});
+            entries.append({term, OptionHelp(option)});
     }
     return entries;
 }
 
 QString CommandSection(const TCommandTable& command) {
-    QString text = Filled((command.name + QLatin1Char(' ')).leftJustified(SummaryColumn), Words(command.summary, false),
-                          SummaryColumn);
+    QString text = Filled((command.name + QLatin1Char(' ')).leftJustified(SummaryColumn),
+                          Words(Translate(command.summary), false), SummaryColumn);
     for (const THelpEntry& entry : HelpEntries(command.options)) {
         QString start = Indent + entry.terms + Indent;
         if (start.size() > HelpColumn) {
@@ -100,27 +113,40 @@ QString CommandSection(const TCommandTable& command) {
 }
 
 QString CommonLines() {
-    return QStringLiteral("Options take their value as the next argument or after \"=\"; \"--\" ends the options.\n"
-                          "Each option is given at most once; -h is --help.\n"
-                          "Errors and notes go to standard error; what is printed or reported, to standard output.\n"
-                          "Exit status: 0 done, 1 a file could not be written or handled, 2 a usage error.\n"
-                          "See zandrel(1) for more.\n");
+    const QString lines[] = {
+        Translate(
+            QStringLiteral("Options take their value as the next argument or after \"=\"; \"--\" ends the options.")),
+        Translate(QStringLiteral("Each option is given at most once; -h is --help.")),
+        Translate(
+            QStringLiteral("Errors and notes go to standard error; what is printed or reported, to standard output.")),
+        Translate(QStringLiteral("Exit status: 0 done, 1 a file could not be written or handled, 2 a usage error.")),
+        Translate(QStringLiteral("See zandrel(1) for more."))};
+    QString text;
+    for (const QString& line : lines)
+        text += line + QLatin1Char('\n');
+    return text;
+}
+
+QString UsageLine() {
+    return Translate(QStringLiteral("Usage:")) + QLatin1Char('\n');
 }
 
 } // namespace
 
 QString UsageText(const QList<TCommandTable>& commands) {
-    QString text = QStringLiteral("Usage:\n") + Indent + QStringLiteral("zandrel [Qt options]   start the window\n");
+    QString text =
+        UsageLine() + Indent + Translate(QStringLiteral("zandrel [Qt options]   start the window")) + QLatin1Char('\n');
     for (const TCommandTable& command : commands)
         text += SynopsisLines(command);
     text += Indent + QStringLiteral("zandrel help | --help | -h | --version\n") + Indent +
-            QStringLiteral("zandrel help COMMAND | COMMAND --help | COMMAND -h   the options of one command\n\n");
+            QStringLiteral("zandrel help COMMAND | COMMAND --help | COMMAND -h   ") +
+            Translate(QStringLiteral("the options of one command")) + QStringLiteral("\n\n");
     for (const TCommandTable& command : commands)
         text += CommandSection(command) + QLatin1Char('\n');
     return text + CommonLines();
 }
 
 QString CommandUsageText(const TCommandTable& command) {
-    return QStringLiteral("Usage:\n") + SynopsisLines(command) + QLatin1Char('\n') + CommandSection(command) +
-           QLatin1Char('\n') + CommonLines();
+    return UsageLine() + SynopsisLines(command) + QLatin1Char('\n') + CommandSection(command) + QLatin1Char('\n') +
+           CommonLines();
 }

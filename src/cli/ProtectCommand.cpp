@@ -19,12 +19,16 @@ const TKnownOption AllAddressesOption{QStringLiteral("--all-addresses"), QString
                                       QStringLiteral("also codes the addresses in the pages' text outside links")};
 const TKnownOption FallbackOption{QStringLiteral("--fallback"), QStringLiteral("TEXT"),
                                   QStringLiteral("what visitors without JavaScript see in place of a coded address")};
-const TKnownOption MaxPageSizeOption{
-    QStringLiteral("--max-page-size"), QStringLiteral("MB"),
-    QStringLiteral("leaves a larger page as it was, %1 MB without it").arg(kDefaultMaxPageMegabytes)};
-const TKnownOption MaxDepthOption{
-    QStringLiteral("--max-depth"), QStringLiteral("N"),
-    QStringLiteral("leaves a page whose markup nests deeper as it was, %1 without it").arg(kDefaultMaxDepth)};
+const TKnownOption MaxPageSizeOption{QStringLiteral("--max-page-size"),
+                                     QStringLiteral("MB"),
+                                     QStringLiteral("leaves a larger page as it was, %1 MB without it"),
+                                     {},
+                                     {QString::number(kDefaultMaxPageMegabytes)}};
+const TKnownOption MaxDepthOption{QStringLiteral("--max-depth"),
+                                  QStringLiteral("N"),
+                                  QStringLiteral("leaves a page whose markup nests deeper as it was, %1 without it"),
+                                  {},
+                                  {QString::number(kDefaultMaxDepth)}};
 const TKnownOption XhtmlOption{QStringLiteral("--xhtml"), QString(),
                                QStringLiteral("with \"-\": the page on standard input is XHTML (so is one that begins "
                                               "with an XML declaration)")};

@@ -32,18 +32,27 @@ QString MountPointLines(const QString& caption, const QStringList& mountPoints) 
     return lines.join(QStringLiteral("\r\n"));
 }
 
+// "%u directories with %u files deleted!": a message takes one number for its form, so each count
+// is a text of its own, put into the sentence. The English wording has no singular.
+QString DeletedCounts(unsigned dirs, unsigned files) {
+    return SafeFormat(Tr("%s with %s deleted!"),
+                      {SafeFormat(TrPlural("%u directories", "%u directories", dirs), {dirs}),
+                       SafeFormat(TrPlural("%u files", "%u files", files), {files})});
+}
+
 // Deletes the folder for good; empty when it went, else why not.
 QString DeleteForGoodReason(const QString& path) {
     const QStringList mountPoints = MountPointsBelow(path);
     unsigned dirs = 0, files = 0, failures = 0;
     DeleteDirectoryTree(path, QString(), true, dirs, files, failures);
     if (failures == 0) {
-        InfoBox(SafeFormat(Tr("%u directories with %u files deleted!"), {dirs, files}));
+        InfoBox(DeletedCounts(dirs, files));
         return QString();
     }
     if (!mountPoints.isEmpty())
         return MountPointLines(Tr("Mounted folders inside are left as they are:"), mountPoints);
-    return SafeFormat(Tr("%u entries could not be removed"), {failures});
+    return SafeFormat(TrPlural("%u entry could not be removed", "%u entries could not be removed", failures),
+                      {failures});
 }
 
 // Moves the folder into the trash; empty when it went, else why not.

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <clocale>
@@ -80,6 +81,15 @@ void InitTranslation(const QString& programDir) {
     Bind(programDir);
 }
 
+QString CatalogLanguage() {
+    const QByteArray domainName = DefaultDomain.toUtf8();
+    EnsureBound(domainName);
+    const char* header = dgettext(domainName.constData(), ""); // the empty id gives the header
+    static const QRegularExpression language(QStringLiteral("(?:^|\\n)Language:\\s*([A-Za-z_@]+)"));
+    const QRegularExpressionMatch match = language.match(QString::fromUtf8(header));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 QString Translate(const QString& msgid) {
     return TranslateIn(DefaultDomain, msgid);
 }
@@ -97,7 +107,11 @@ QString TranslateIn(const QString& domain, const QString& msgid) {
 }
 
 QString TranslatePlural(const QString& singular, const QString& plural, qint64 n) {
-    const QByteArray domainName = DefaultDomain.toUtf8();
+    return TranslatePluralIn(DefaultDomain, singular, plural, n);
+}
+
+QString TranslatePluralIn(const QString& domain, const QString& singular, const QString& plural, qint64 n) {
+    const QByteArray domainName = domain.toUtf8();
     EnsureBound(domainName);
     const QByteArray one = singular.toUtf8();
     const QByteArray many = plural.toUtf8();

@@ -14,6 +14,10 @@ inline const QString DialogsDomain = QStringLiteral("dialogs");
 // a trailing delimiter). Safe to call more than once; later calls rebind.
 void InitTranslation(const QString& programDir);
 
+// The language of the catalog that translates the default domain ("de", from its header), found by
+// the same rules as every translation; empty when the texts stay English.
+QString CatalogLanguage();
+
 // Translates a text in the default domain; an untranslated text comes back unchanged.
 QString Translate(const QString& msgid);
 // Translates a text in a named domain.
@@ -22,3 +26,5 @@ QString TranslateIn(const QString& domain, const QString& msgid);
 // catalog's Plural-Forms); untranslated, singular for 1 and plural otherwise. The number is not put
 // in: the text keeps its placeholder for it.
 QString TranslatePlural(const QString& singular, const QString& plural, qint64 n);
+// The same in a named domain.
+QString TranslatePluralIn(const QString& domain, const QString& singular, const QString& plural, qint64 n);

@@ -273,7 +273,7 @@ void THauptForm::FormCreate() {
         ReadSettings();
         BindHistories();
         hcHinweis->setFocus();
-        meHelp->setPlainText(ReadManualText(FindManualFile(QDir::currentPath(), ProgramDir)));
+        meHelp->setPlainText(ReadManualText(FindManualFile(QDir::currentPath(), ProgramDir, CatalogLanguage())));
     });
 }
 

@@ -38,19 +38,33 @@ QString WithNewlines(const QString& text) {
 
 } // namespace
 
-QStringList ManualFileCandidates(const QString& workingDir, const QString& programDir) {
-    QStringList candidates{QDir(workingDir).filePath(ManualFileName)};
-    if (!programDir.isEmpty()) {
-        const QDir program(programDir);
-        candidates << QDir::cleanPath(program.filePath(QStringLiteral(ZANDREL_MANUAL_DIR_FROM_BINDIR)) +
-                                      QLatin1Char('/') + ManualFileName)
-                   << program.filePath(ManualFileName);
+QString ManualFileNameIn(const QString& language) {
+    return language.isEmpty() ? ManualFileName : QStringLiteral("Zandrel.") + language + QStringLiteral(".txt");
+}
+
+QStringList ManualFileCandidates(const QString& workingDir, const QString& programDir, const QString& language) {
+    QStringList names;
+    for (const QString& name :
+         {language, language.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('@'), 0, 0), QString()}) {
+        if (!names.contains(ManualFileNameIn(name)))
+            names << ManualFileNameIn(name);
     }
+    QStringList candidates;
+    for (const QString& name : names)
+        candidates << QDir(workingDir).filePath(name);
+    if (programDir.isEmpty())
+        return candidates;
+    const QDir program(programDir);
+    for (const QString& name : names)
+        candidates << QDir::cleanPath(program.filePath(QStringLiteral(ZANDREL_MANUAL_DIR_FROM_BINDIR)) +
+                                      QLatin1Char('/') + name);
+    for (const QString& name : names)
+        candidates << program.filePath(name);
     return candidates;
 }
 
-QString FindManualFile(const QString& workingDir, const QString& programDir) {
-    for (const QString& candidate : ManualFileCandidates(workingDir, programDir)) {
+QString FindManualFile(const QString& workingDir, const QString& programDir, const QString& language) {
+    for (const QString& candidate : ManualFileCandidates(workingDir, programDir, language)) {
         const QFileInfo info(candidate);
         if (info.exists() && !info.isDir())
             return candidate;

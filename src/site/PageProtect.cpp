@@ -514,8 +514,8 @@ void NoteReadableAddresses(TPageProtection& result, bool allAddresses) {
     for (unsigned line : lines)
         numbers += QString::number(line);
     result.notes +=
-        (lines.size() == 1 ? Translate(QStringLiteral("a mail address stays readable in the page, on line %1"))
-                           : Translate(QStringLiteral("mail addresses stay readable in the page, on lines %1")))
+        TranslatePlural(QStringLiteral("a mail address stays readable in the page, on line %1"),
+                        QStringLiteral("mail addresses stay readable in the page, on lines %1"), lines.size())
             .arg(numbers.join(QLatin1String(", ")));
     result.linkLeft = true;
 }
@@ -526,7 +526,9 @@ QString Refusal(const QByteArray& page, const TPageProtectOptions& options) {
         return Translate(QStringLiteral("the page is larger than %1 MB (see --max-page-size)"))
             .arg(options.maxPageBytes / (1024 * 1024));
     if (MayNestDeeperThan(page, options.maxDepth) && MarkupDepth(page, options.maxDepth) > options.maxDepth)
-        return Translate(QStringLiteral("the page's markup nests deeper than %1 levels (see --max-depth)"))
+        return TranslatePlural(QStringLiteral("the page's markup nests deeper than %1 level (see --max-depth)"),
+                               QStringLiteral("the page's markup nests deeper than %1 levels (see --max-depth)"),
+                               options.maxDepth)
             .arg(options.maxDepth);
     return {};
 }

@@ -2,6 +2,7 @@
 // every translation keeps the placeholders and line breaks of its message.
 #include "PoCatalog.h"
 #include "SourceMessages.h"
+#include "cli/CommandLine.h"
 #include "support/ProcessRunner.h"
 
 #include <QDir>
@@ -29,8 +30,8 @@ std::string Where(const PoEntry& entry) {
     return entry.references.join(QLatin1Char(' ')).toStdString();
 }
 
-// The shipped German catalog of a domain, as built.
-QList<PoEntry> GermanCatalog(const char* domain) {
+// The shipped German catalog of a domain, as built, as msgunfmt writes it out.
+QString GermanCatalogText(const char* domain) {
     const QString mo = QStringLiteral(ZANDREL_LOCALE_BUILD_DIR "/de/LC_MESSAGES/%1.mo").arg(QLatin1String(domain));
     if (!QFileInfo(mo).isFile()) {
         ADD_FAILURE() << "no catalog " << mo.toStdString();
@@ -41,7 +42,11 @@ QList<PoEntry> GermanCatalog(const char* domain) {
         ADD_FAILURE() << "msgunfmt failed on " << mo.toStdString() << ": " << msgunfmt.said();
         return {};
     }
-    return ParsePo(msgunfmt.outText());
+    return msgunfmt.outText();
+}
+
+QList<PoEntry> GermanCatalog(const char* domain) {
+    return ParsePo(GermanCatalogText(domain));
 }
 
 const ExtractedMessages& ProgramMessages() {
@@ -90,8 +95,20 @@ TEST(MessageExtraction, RoutesEveryFormOfCallToItsDomain) {
                                           {"quoted \"%s\"\r\n", at(21)}, {"joined literal", at(22)},
                                           {"after all", at(26)},         {"%1 plural", at(27)}};
     EXPECT_EQ(found(DefaultKeyword), defaults);
-    const QMap<QString, QString> dialogs{{"dialogs on the next line", at(17)}, {"dialogs helper", at(18)}};
+    const QMap<QString, QString> dialogs{{"dialogs on the next line", at(17)},
+                                         {"dialogs helper", at(18)},
+                                         {"%u dialogs plural", at(28)},
+                                         {"%u helper plural", at(29)}};
     EXPECT_EQ(found(DialogsKeyword), dialogs);
+    QMap<QString, QString> plurals; // singular -> plural
+    for (const QString& keyword : {DefaultKeyword, DialogsKeyword})
+        for (const PoEntry& entry : messages.byKeyword.value(keyword))
+            if (!entry.msgidPlural.isEmpty())
+                plurals.insert(entry.msgid, entry.msgidPlural);
+    const QMap<QString, QString> expectedPlurals{{"%1 plural", "%1 plurals"},
+                                                 {"%u dialogs plural", "%u dialogs plurals"},
+                                                 {"%u helper plural", "%u helper plurals"}};
+    EXPECT_EQ(plurals, expectedPlurals);
     const QMap<QString, QString> others{{"unknown domain", at(20)}};
     EXPECT_EQ(found(OtherDomainKeyword), others);
 }
@@ -135,6 +152,74 @@ TEST(ProgramMessages, EveryTranslatedTextNamesOneOfTheTwoDomains) {
     for (const PoEntry& entry : messages.byKeyword.value(OtherDomainKeyword))
         others += "\n  " + Show(entry.msgid) + "   (" + Where(entry) + ")";
     EXPECT_TRUE(others.empty()) << "texts of a domain that has no catalog:" << others;
+}
+
+// A text that tells a number has the forms of the language's plural rule, each one translated.
+TEST(ProgramMessages, EveryTextWithANumberHasItsPluralFormsInGerman) {
+    const ExtractedMessages& messages = ProgramMessages();
+    ASSERT_TRUE(messages.error.isEmpty()) << messages.error.toStdString();
+    for (const DomainCase& domain : Domains) {
+        const QString catalog = GermanCatalogText(domain.domain);
+        const int forms = PluralFormCount(catalog);
+        EXPECT_EQ(forms, 2) << "Plural-Forms of the German catalog " << domain.domain;
+        QMap<QString, PoEntry> german;
+        for (const PoEntry& entry : ParsePo(catalog))
+            german.insert(entry.msgid, entry);
+        std::string faults;
+        for (const PoEntry& used : messages.byKeyword.value(domain.keyword)) {
+            if (used.msgidPlural.isEmpty())
+                continue;
+            const PoEntry entry = german.value(used.msgid);
+            const bool complete = entry.msgidPlural == used.msgidPlural && entry.msgstrs.size() == forms &&
+                                  !entry.msgstrs.contains(QString());
+            if (!complete)
+                faults += "\n  " + Show(used.msgid) + " / " + Show(used.msgidPlural) + "   (" + Where(used) + ")";
+            for (const QString& form : entry.msgstrs)
+                EXPECT_EQ(Placeholders(form), Placeholders(used.msgidPlural))
+                    << Show(used.msgid) << " -> " << Show(form);
+        }
+        EXPECT_TRUE(faults.empty()) << "texts without their msgid_plural and " << forms << " translated forms in po/de/"
+                                    << domain.domain << "/<Unit>.po:" << faults;
+    }
+}
+
+// The command tables' texts are translated where the help prints them, so xgettext does not see
+// them: the tables themselves tell them.
+TEST(ProgramMessages, EveryHelpTextOfTheCommandTablesHasAGermanTranslation) {
+    QMap<QString, QString> german;
+    for (const PoEntry& entry : GermanCatalog("default"))
+        german.insert(entry.msgid, entry.msgstr);
+    QStringList texts;
+    for (const TCommandTable& command : CommandTables()) {
+        texts << command.summary;
+        for (const TKnownOption& option : command.options) {
+            texts << option.help;
+            for (const TOptionChoice& choice : option.choices)
+                texts << choice.help;
+        }
+    }
+    texts.removeAll(QString());
+    EXPECT_GT(texts.size(), 20);
+    std::string missing;
+    for (const QString& text : texts) {
+        if (german.value(text).isEmpty())
+            missing += "\n  " + Show(text);
+        else
+            EXPECT_EQ(Placeholders(german.value(text)), Placeholders(text)) << Show(text);
+    }
+    EXPECT_TRUE(missing.empty()) << "help texts without German translation (po/de/default/CommandHelp.po):" << missing;
+}
+
+// "%u" is the placeholder of a count: such a text goes through TranslatePlural/TrPlural.
+TEST(ProgramMessages, EveryTextWithACountIsAPluralText) {
+    const ExtractedMessages& messages = ProgramMessages();
+    ASSERT_TRUE(messages.error.isEmpty()) << messages.error.toStdString();
+    std::string singularOnly;
+    for (const DomainCase& domain : Domains)
+        for (const PoEntry& entry : messages.byKeyword.value(domain.keyword))
+            if (entry.msgidPlural.isEmpty() && Placeholders(entry.msgid).contains(QStringLiteral("%u")))
+                singularOnly += "\n  " + Show(entry.msgid) + "   (" + Where(entry) + ")";
+    EXPECT_TRUE(singularOnly.empty()) << "texts with a count but no plural forms:" << singularOnly;
 }
 
 TEST(GermanCatalogs, TranslationsKeepPlaceholdersAndLineBreaks) {

@@ -45,8 +45,10 @@ QList<PoEntry> ParsePo(const QString& text) {
     QString* target = nullptr; // the field that continuation lines extend
     bool started = false;
     const auto finish = [&] {
-        if (started && !current.msgid.isEmpty())
+        if (started && !current.msgid.isEmpty()) {
+            current.msgstr = current.msgstrs.value(0);
             entries.append(current);
+        }
         current = PoEntry();
         target = nullptr;
         started = false;
@@ -68,12 +70,11 @@ QList<PoEntry> ParsePo(const QString& text) {
             current.msgid = QuotedPart(line);
             target = &current.msgid;
         } else if (line.startsWith(QLatin1String("msgid_plural "))) {
-            target = nullptr;
-        } else if (line.startsWith(QLatin1String("msgstr ")) || line.startsWith(QLatin1String("msgstr[0] "))) {
-            current.msgstr = QuotedPart(line);
-            target = &current.msgstr;
-        } else if (line.startsWith(QLatin1String("msgstr["))) {
-            target = nullptr;
+            current.msgidPlural = QuotedPart(line);
+            target = &current.msgidPlural;
+        } else if (line.startsWith(QLatin1String("msgstr"))) {
+            current.msgstrs << QuotedPart(line);
+            target = &current.msgstrs.last();
         } else if (line.startsWith(QLatin1Char('"'))) {
             if (target)
                 *target += QuotedPart(line);
@@ -81,4 +82,10 @@ QList<PoEntry> ParsePo(const QString& text) {
     }
     finish();
     return entries;
+}
+
+int PluralFormCount(const QString& text) {
+    static const QRegularExpression header(QStringLiteral(R"(Plural-Forms:\s*nplurals\s*=\s*(\d+))"));
+    const QRegularExpressionMatch match = header.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }

@@ -40,16 +40,21 @@ QString ReplaceCalls(const QString& code, const QString& pattern, const QString&
 QString RouteLibraryCalls(QString code) {
     code = ReplaceCalls(code, QStringLiteral(R"(\bTranslateIn\s*\(\s*DialogsDomain\s*,)"), DialogsKeyword);
     code = ReplaceCalls(code, QStringLiteral(R"(\bTranslateIn\s*\(\s*DefaultDomain\s*,)"), DefaultKeyword);
+    code = ReplaceCalls(code, QStringLiteral(R"(\bTranslatePluralIn\s*\(\s*DialogsDomain\s*,)"), DialogsPluralKeyword);
+    code = ReplaceCalls(code, QStringLiteral(R"(\bTranslatePluralIn\s*\(\s*DefaultDomain\s*,)"), DefaultPluralKeyword);
     code = ReplaceCalls(code, QStringLiteral(R"(\bTranslatePlural\s*\()"), DefaultPluralKeyword);
     return ReplaceCalls(code, QStringLiteral(R"(\bTranslate\s*\()"), DefaultKeyword);
 }
 
-// Helpers that hand their text straight to one domain, as `QString Tr(const char* text) { return ...`:
+// Helpers that hand their text straight to one domain, as `QString Tr(const char* text) { return ...`, or
+// their two texts and number, as `QString TrPlural(const char* singular, const char* plural, qint64 n)`:
 // helper name -> keyword.
 QMap<QString, QString> FindHelpers(const QString& routedCode) {
-    static const QRegularExpression helper(QStringLiteral(R"(QString\s+(\w+)\s*\(\s*const\s+char\s*\*\s*\w+\s*\)\s*)"
-                                                          R"(\{\s*return\s+(%1|%2)\s*\()")
-                                               .arg(DefaultKeyword, DialogsKeyword));
+    static const QRegularExpression helper(
+        QStringLiteral(R"(QString\s+(\w+)\s*\(\s*const\s+char\s*\*\s*\w+\s*)"
+                       R"((?:,\s*const\s+char\s*\*\s*\w+\s*,\s*\w+\s+\w+\s*)?\)\s*)"
+                       R"(\{\s*return\s+(%1|%2|%3|%4)\s*\()")
+            .arg(DefaultKeyword, DialogsKeyword, DefaultPluralKeyword, DialogsPluralKeyword));
     QMap<QString, QString> helpers;
     for (auto it = helper.globalMatch(routedCode); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
@@ -124,6 +129,8 @@ ExtractedMessages ExtractMessages(const QString& root, const QStringList& files,
         QStringList keywordOptions{QStringLiteral("--keyword"), QStringLiteral("--keyword=") + keyword};
         if (keyword == DefaultKeyword)
             keywordOptions << QStringLiteral("--keyword=") + DefaultPluralKeyword + QStringLiteral(":1,2");
+        if (keyword == DialogsKeyword)
+            keywordOptions << QStringLiteral("--keyword=") + DialogsPluralKeyword + QStringLiteral(":1,2");
         const TCommandRun xgettext = RunProgram(
             QStringLiteral(ZANDREL_XGETTEXT),
             QStringList{QStringLiteral("--language=C++"), QStringLiteral("--from-code=UTF-8")} + keywordOptions +

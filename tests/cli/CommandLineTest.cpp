@@ -218,6 +218,40 @@ TEST_F(CommandLineTest, HelpNamesEveryCommandAndOptionAndExitsZero) {
     }
 }
 
+// The help follows the language as the messages do: its lines and each command's and option's help
+// are German, the names of commands, options and values are as typed.
+TEST_F(CommandLineTest, HelpIsInTheUsersLanguage) {
+    QProcessEnvironment german = home();
+    german.insert("LANGUAGE", "de");
+    german.insert("LANG", "de_DE.UTF-8");
+    const TCommandRun all = Run({"--help"}, german);
+    EXPECT_EQ(all.exitCode, 0) << all.said();
+    const QString out = QString::fromUtf8(all.out);
+    EXPECT_TRUE(out.startsWith("Aufruf:\n  zandrel [Qt-Optionen]   startet das Fenster\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("--form script      die Script-Form, entschlüsselt von „decode.js“\n"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("--key N            der Schlüssel, 128 bis 255 (Vorgabe: zufällig gezogen)\n"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("--form element     die Element-Form, entschlüsselt von „zandrel.js“ (Vorgabe)\n"))
+        << out.toStdString();
+    EXPECT_TRUE(out.endsWith("Mehr in zandrel(1).\n")) << out.toStdString();
+    const QString english = QString::fromUtf8(Run({"--help"}).out);
+    for (const char* line : {"Usage:", "start the window", "(default)", "Exit status:", "See zandrel(1)"}) {
+        EXPECT_TRUE(english.contains(line)) << line;
+        EXPECT_FALSE(out.contains(line)) << line;
+    }
+    for (const TCommandTable& command : CommandTables()) {
+        SCOPED_TRACE(command.name.toStdString());
+        EXPECT_FALSE(out.contains(command.summary.left(30)));
+        for (const TKnownOption& option : command.options) {
+            for (const QString& term : OptionTerms(option))
+                EXPECT_TRUE(Tells(out, term)) << term.toStdString();
+        }
+        const TCommandRun own = Run({command.name, "--help"}, german);
+        EXPECT_TRUE(own.outText().startsWith("Aufruf:\n  zandrel " + command.name + ' ')) << own.said();
+    }
+}
+
 // Each way to ask for the help gives the same text.
 TEST_F(CommandLineTest, HelpIsAskedForInEachWay) {
     const QByteArray all = Run({"--help"}).out;

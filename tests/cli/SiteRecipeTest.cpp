@@ -220,7 +220,7 @@ TEST_F(SiteRecipeTest, TheMakefileRecipeRunsWithMake) {
     if (QStandardPaths::findExecutable(QStringLiteral("make")).isEmpty())
         GTEST_SKIP() << "make is not installed";
     const std::map<QString, QStringList> recipes = ManualRecipes();
-    const auto recipe = recipes.find(QStringLiteral("A Makefile (each command line begins with a tab)"));
+    const auto recipe = recipes.find(QStringLiteral("A Makefile (commands begin with a tab)"));
     ASSERT_NE(recipe, recipes.end());
     RunRecipe(recipe->second);
     ExpectProtectedSite(workPath(QStringLiteral("public")));
@@ -230,8 +230,7 @@ TEST_F(SiteRecipeTest, TheMakefileRecipeRunsWithMake) {
 // cannot code (in a comment).
 TEST_F(SiteRecipeTest, TheCiStepPassesOnAProtectedSiteAndFailsOnAReadableAddress) {
     const std::map<QString, QStringList> recipes = ManualRecipes();
-    const auto recipe =
-        recipes.find(QStringLiteral("A CI step that fails the build when a page still shows an address"));
+    const auto recipe = recipes.find(QStringLiteral("A CI step that fails on a readable address"));
     ASSERT_NE(recipe, recipes.end());
     RunRecipe(recipe->second);
     ExpectProtectedSite(workPath(QStringLiteral("public")));
@@ -248,7 +247,8 @@ TEST_F(SiteRecipeTest, TheCiStepPassesOnAProtectedSiteAndFailsOnAReadableAddress
 TEST_F(SiteRecipeTest, TheManualPageGivesEachCommandOfTheRecipes) {
     const QString manualPage = QString::fromUtf8(ReadFileBytes(QStringLiteral(ZANDREL_MANUAL_PAGE)))
                                    .replace(QLatin1String("\\-"), QLatin1String("-"))
-                                   .replace(QLatin1String("\\&"), QString());
+                                   .replace(QLatin1String("\\&"), QString())
+                                   .replace(QLatin1String("\\e"), QLatin1String("\\"));
     const QStringList manLines = manualPage.split('\n');
     for (const auto& [heading, blocks] : ManualRecipes())
         for (const QString& block : blocks) {

@@ -51,7 +51,7 @@ TEST_F(GermanDialogTest, DeletionCountsAreGerman) {
     QString dir = victim;
     dialog.Execute("Wahl", true, false, true, QString(), dir);
     EXPECT_TRUE(question.contains("„" + victim + "“ löschen")) << question.toStdString();
-    EXPECT_TRUE(message.contains("1 Verzeichnisse mit 0 Dateien gelöscht!")) << message.toStdString();
+    EXPECT_TRUE(message.contains("1 Verzeichnis mit 0 Dateien gelöscht!")) << message.toStdString();
 }
 
 } // namespace

@@ -18,9 +18,11 @@ TEST(TranslationFallbackTest, TheCLocaleKeepsEnglish) {
     InitTranslation(QFileInfo(QFileInfo("/proc/self/exe").symLinkTarget()).absolutePath());
     EXPECT_EQ(Translate("Format error: "), QStringLiteral("Format error: "));
     EXPECT_EQ(TranslateIn("zandreltest", "Only in the test catalog"), QStringLiteral("Only in the test catalog"));
+    EXPECT_EQ(CatalogLanguage(), QString());
 }
 
 TEST(TranslationFallbackTest, ALanguageWithoutCatalogKeepsEnglish) {
     UseLanguage("fr", "fr_FR.UTF-8");
     EXPECT_EQ(Translate("Format error: "), QStringLiteral("Format error: "));
+    EXPECT_EQ(CatalogLanguage(), QString());
 }

@@ -67,3 +67,19 @@ TEST(TranslationTest, AProgramDirWithoutCatalogsLeavesTextsEnglish) {
     InitTranslation(empty.path());
     EXPECT_EQ(Translate("Format error: "), QStringLiteral("Format error: "));
 }
+
+TEST(TranslationTest, TheCatalogsLanguageIsTheOneItsTextsComeIn) {
+    InitTranslation(ExecutableDir());
+    EXPECT_EQ(CatalogLanguage(), QStringLiteral("de"));
+}
+
+TEST(TranslationTest, APluralTextTakesTheFormOfItsNumberInItsDomain) {
+    InitTranslation(ExecutableDir());
+    const QString dirs = QStringLiteral("%u directories");
+    EXPECT_EQ(TranslatePluralIn(DialogsDomain, dirs, dirs, 1), QStringLiteral("%u Verzeichnis"));
+    EXPECT_EQ(TranslatePluralIn(DialogsDomain, dirs, dirs, 0), QStringLiteral("%u Verzeichnisse"));
+    EXPECT_EQ(TranslatePluralIn(DialogsDomain, dirs, dirs, 2), QStringLiteral("%u Verzeichnisse"));
+    EXPECT_EQ(TranslatePlural(dirs, dirs, 1), dirs); // not a text of the default domain
+    EXPECT_EQ(TranslatePluralIn(TestDomain, QStringLiteral("one"), QStringLiteral("many"), 1), QStringLiteral("one"));
+    EXPECT_EQ(TranslatePluralIn(TestDomain, QStringLiteral("one"), QStringLiteral("many"), 5), QStringLiteral("many"));
+}

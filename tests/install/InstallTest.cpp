@@ -58,6 +58,7 @@ TEST_F(InstallTest, LaysOutProgramManualIconAndMetadata) {
     EXPECT_TRUE(program.isFile() && program.isExecutable()) << program.filePath().toStdString();
     const QStringList files = {
         DataDir() + "/zandrel/Zandrel.txt",
+        DataDir() + "/zandrel/Zandrel.de.txt",
         DataDir() + "/applications/" + AppId + ".desktop",
         DataDir() + "/metainfo/" + AppId + ".metainfo.xml",
         DataDir() + "/icons/hicolor/scalable/apps/" + AppId + ".svg",

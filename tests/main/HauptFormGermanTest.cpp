@@ -2,11 +2,14 @@
 #include "LayoutCheck.h"
 #include "support/ModalDriver.h"
 
+#include "app/InitProg.h"
 #include "app/VersionRecord.h"
 #include "dialogs/SelectDlg.h"
+#include "main/ManualFile.h"
 #include "widgets/HistoryCombo.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -37,6 +40,14 @@ TEST_F(HauptFormGermanTest, ShowsTheGermanTextsAndEveryCaptionFits) {
     EXPECT_EQ(form->btCopy->text(), QStringLiteral("Kopieren"));
     EXPECT_EQ(form->rbScriptLong->text(), QStringLiteral("Dekodierskript zum Einfügen in den HTML-Kopf"));
     ExpectWholeLayout(*form);
+}
+
+// The build puts both manuals beside the program, where an installed one is looked for last.
+TEST_F(HauptFormGermanTest, ShowsTheGermanManual) {
+    const QString german = ReadManualText(ProgramDir + ManualFileNameIn(QStringLiteral("de")));
+    ASSERT_TRUE(german.contains(QStringLiteral("Zeigt diesen Text."))) << ProgramDir.toStdString();
+    auto form = OpenForm();
+    EXPECT_EQ(form->meHelp->toPlainText(), german);
 }
 
 TEST_F(HauptFormGermanTest, SaveFailureIsReportedInGerman) {

@@ -19,7 +19,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QtMath>
 
 #include <sys/stat.h>
 
@@ -403,6 +405,30 @@ TEST_F(HauptFormTest, ManualComesFromTheWorkingDirectoryFirstElseFromBesideThePr
     auto form = OpenForm();
     InitProgramPaths(realProgram);
     EXPECT_TRUE(form->meHelp->toPlainText().isEmpty());
+}
+
+// The manual page has no horizontal scroll bar and wraps no line: every line of each shipped manual
+// fits the box as the window's font draws it.
+TEST_F(HauptFormTest, EveryLineOfTheShippedManualsFitsTheManualBox) {
+    auto form = OpenForm();
+    form->pcMain->setCurrentWidget(form->tsHelp);
+    QTest::qWait(0);
+    const QPlainTextEdit& box = *form->meHelp;
+    EXPECT_EQ(box.geometry(), QRect(5, 5, 306, 166));
+    EXPECT_EQ(box.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const int room = box.viewport()->width() - 2 * qCeil(box.document()->documentMargin()) - 1; // the cursor
+    const QFontMetrics metrics(box.font());
+    EXPECT_GT(room, 250);
+    for (const QString& name : {ManualFileName, ManualFileNameIn(QStringLiteral("de"))}) {
+        const QString text = ReadManualText(ProgramDir + name);
+        ASSERT_FALSE(text.isEmpty()) << name.toStdString();
+        int lineNumber = 0;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            ++lineNumber;
+            EXPECT_LE(metrics.horizontalAdvance(line), room)
+                << name.toStdString() << ":" << lineNumber << ": " << line.toStdString();
+        }
+    }
 }
 
 TEST_F(HauptFormTest, UnreadableManualIsReportedAndTheWindowStillOpens) {

@@ -142,6 +142,43 @@ TEST_F(ManualLookup, WorkingDirectoryFirstThenTheInstalledCopyThenTheProgramsFol
     }
 }
 
+// In a language, each place offers its manual before the English one; a place before the others
+// keeps its rank.
+TEST_F(ManualLookup, TheManualInTheLanguageComesFirstAtEachPlace) {
+    const QString german = ManualFileNameIn("de");
+    EXPECT_EQ(german, "Zandrel.de.txt");
+    const auto at = [&](const char* where, const QString& name) { return QFileInfo(Place(where)).path() + '/' + name; };
+    EXPECT_EQ(
+        ManualFileCandidates(Work(), ProgramDir(), "de_AT"),
+        (QStringList{at("work", "Zandrel.de_AT.txt"), at("work", german), at("work", ManualFileName),
+                     at("installed", "Zandrel.de_AT.txt"), at("installed", german), at("installed", ManualFileName),
+                     at("beside", "Zandrel.de_AT.txt"), at("beside", german), at("beside", ManualFileName)}));
+    const struct {
+        const char* name;
+        QStringList english, german;
+        QString found;
+    } cases[] = {
+        {"German beside English, installed", {"installed"}, {"installed"}, at("installed", german)},
+        {"German beside the program only", {}, {"beside"}, at("beside", german)},
+        {"English in the working directory first", {"work"}, {"installed", "beside"}, at("work", ManualFileName)},
+        {"English where there is no German", {"beside"}, {}, at("beside", ManualFileName)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* where : {"work", "installed", "beside"}) {
+            QFile::remove(at(where, ManualFileName));
+            QFile::remove(at(where, german));
+        }
+        for (const QString& where : c.english)
+            WriteFileBytes(at(where.toUtf8().constData(), ManualFileName), "manual");
+        for (const QString& where : c.german)
+            WriteFileBytes(at(where.toUtf8().constData(), german), "Anleitung");
+        EXPECT_EQ(FindManualFile(Work(), ProgramDir(), "de"), c.found);
+        EXPECT_EQ(FindManualFile(Work(), ProgramDir(), QString()),
+                  c.english.isEmpty() ? QString() : at(c.english.first().toUtf8().constData(), ManualFileName));
+    }
+}
+
 TEST_F(ManualLookup, PipeInTheWorkingDirectoryIsTakenNotPassedOver) {
     WriteFileBytes(Place("installed"), "manual");
     ASSERT_EQ(::mkfifo(QFile::encodeName(Place("work")).constData(), 0644), 0);
