@@ -127,6 +127,7 @@ private:
     void ActivateIfDue();
     void RememberPaneWidths();
     void ApplyPaneWidths();
+    int MaxClientWidth() const;
     void LoadSection(const TMemIniFile& ini, const QString& section);
     void SaveSection(TSettingsStore& ini);
 

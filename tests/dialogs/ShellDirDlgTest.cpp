@@ -2,10 +2,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
@@ -731,9 +733,12 @@ TEST_F(ShellDirDialogTest, StoredTopOfZeroCentresTheWindow) {
         file.WriteInteger("DirDialog", "Left", 7);
         file.UpdateFile();
     }
-    const QPoint centred = FDialog->pos();
     FDialog->move(3, 3);
     FDialog->LoadFromIni(ini, "DirDialog");
+    // Centred with the size it has now: on a narrow screen the window keeps inside the work area.
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QSize window = FDialog->frameGeometry().size();
+    const QPoint centred((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2);
     EXPECT_EQ(FDialog->pos(), centred);
 }
 
