@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <algorithm>
 
+#include "dialogs/EntryPictures.h"
 #include "dialogs/ShellFolders.h"
 #include "i18n/Translation.h"
 
@@ -55,8 +56,8 @@ bool EntryLess(const FolderEntry& a, const FolderEntry& b) {
 FolderTreeModel::FolderTreeModel(QObject* parent) : QAbstractItemModel(parent), FChannel(new Channel) {
     FChannel->model = this;
     const QAbstractFileIconProvider icons;
-    FFolderIcon = icons.icon(QAbstractFileIconProvider::Folder);
-    FFileIcon = icons.icon(QAbstractFileIconProvider::File);
+    FFolderIcon = FolderPicture(icons);
+    FFileIcon = FilePicture(icons);
     FTopPath = QDir::rootPath();
     Rebuild();
 }

@@ -46,6 +46,8 @@ public:
 private:
     TDeferredIconProvider FDeferred;
     QAbstractFileIconProvider FIcons;
+    QIcon FFolderPicture; // where the theme has no picture for the entry's kind of file
+    QIcon FFilePicture;
     mutable QHash<QString, QIcon> FPictures;    // by path
     mutable QHash<QString, QString> FTypeNames; // by path
 };

@@ -70,14 +70,17 @@ TEST_F(ShellFolderModelTest, TypeNamesAndPicturesAreTheProvidersOnceAsked) {
         EXPECT_FALSE(expected.isEmpty());
         EXPECT_EQ(entry.siblingAtColumn(2).data().toString(), expected) << name.toStdString();
         EXPECT_EQ(FModel->TypeName(entry), expected);
-        // The picture is the provider's (the folder or file picture where the theme has none).
+        // The picture is the provider's (the folder or file picture where the theme has none, the
+        // program's own where it has neither).
         const QIcon picture = qvariant_cast<QIcon>(entry.data(Qt::DecorationRole));
         QIcon expectedPicture = provider.icon(QFileInfo(FDir.filePath(name)));
         if (expectedPicture.isNull())
             expectedPicture =
                 provider.icon(name == "data" ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
-        EXPECT_EQ(picture.isNull(), expectedPicture.isNull()) << name.toStdString();
-        EXPECT_EQ(picture.name(), expectedPicture.name()) << name.toStdString();
+        EXPECT_FALSE(picture.isNull()) << name.toStdString();
+        if (!expectedPicture.isNull()) {
+            EXPECT_EQ(picture.name(), expectedPicture.name()) << name.toStdString();
+        }
         EXPECT_EQ(entry.data().toString(), name);
     }
 }
