@@ -24,6 +24,7 @@
 #include "dialogs/DialogsText.h"
 #include "dialogs/DirComboBox.h"
 #include "dialogs/MsgDialogs.h"
+#include "dialogs/RenameDelegate.h"
 #include "dialogs/ShellFolders.h"
 #include "dialogs/ShellListView.h"
 #include "dialogs/ShellTreeView.h"
@@ -123,6 +124,11 @@ void TShellDirDialog::ConnectHandlers() {
     connect(PopupMenu, &QMenu::aboutToShow, this, &TShellDirDialog::PopupMenuPopup);
     connect(itmCreate, &QAction::triggered, this, &TShellDirDialog::spbNewClick);
     connect(itmDelete, &QAction::triggered, this, &TShellDirDialog::itmDeleteClick);
+    connect(itmRename, &QAction::triggered, this, &TShellDirDialog::itmRenameClick);
+    ShellTreeView->setItemDelegate(new TRenameDelegate(
+        this, [this](const QPersistentModelIndex& node, const QString& name) { RenameFolder(node, name); }));
+    ShellListView->setItemDelegate(new TRenameDelegate(
+        this, [this](const QPersistentModelIndex& entry, const QString& name) { RenameFile(entry, name); }));
     connect(itmUpdate, &QAction::triggered, this, &TShellDirDialog::itmUpdateClick);
     connect(Splitter, &QSplitter::splitterMoved, this, &TShellDirDialog::FormResize);
     // The list gets its columns anew whenever it is given a folder model.
@@ -287,6 +293,8 @@ void TShellDirDialog::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
             ShellTreeView->Refresh();
     } else if (IsEnterKey(key)) {
         done(QDialog::Accepted);
+    } else if (key == Qt::Key_F2 && modifiers == Qt::NoModifier && QApplication::focusWidget() == ShellTreeView) {
+        itmRenameClick();
     }
 }
 

@@ -37,6 +37,22 @@ void TShellListView::Reread() {
     ShowFolder(FFolder);
 }
 
+void TShellListView::Renamed(const QString& name) {
+    Reread();
+    if (!FModel)
+        return;
+    const QString path = QDir(FFolder).filePath(name);
+    disconnect(FSelectWhenRead);
+    FSelectWhenRead = connect(FModel, &QFileSystemModel::directoryLoaded, this, [this, path] {
+        const QModelIndex entry = FProxy->mapFromSource(FModel->index(path));
+        if (!entry.isValid())
+            return;
+        disconnect(FSelectWhenRead);
+        setCurrentIndex(entry);
+        scrollTo(entry);
+    });
+}
+
 // While the list shows no folder its proxy is detached, so that it does no work for the rows
 // the tree reads meanwhile.
 void TShellListView::ShowFolder(const QString& path) {

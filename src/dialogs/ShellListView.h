@@ -19,6 +19,9 @@ public:
     void ShowFolder(const QString& path); // empty shows nothing
     // Reads the folder shown again.
     void Reread();
+    // An entry of the folder shown was renamed on disk: the folder is read again, and the entry
+    // is selected under its new name once it is there.
+    void Renamed(const QString& name);
     // Not called by the program; kept as part of the file list's interface.
     QString Folder() const { return FFolder; }
 
@@ -42,4 +45,5 @@ private:
     TShellFolderModel* FModel = nullptr;
     bool FOwnModel = false;
     QString FFolder;
+    QMetaObject::Connection FSelectWhenRead;
 };
