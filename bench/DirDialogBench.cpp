@@ -8,10 +8,17 @@
 //       prints "shown_ms <ms> painted_ms <ms> load_stall_ms <ms>"
 //   bench_dir_dialog type <zandrel|qt> <folder> <entries> <text to type>
 //       prints "typing_stall_ms <ms>"
+//   bench_dir_dialog files <zandrel|qt> <folder> <entries>
+//       with the file list shown (Zandrel's file pane, Qt's list of files): prints "shown_ms <ms>
+//       painted_ms <ms> load_stall_ms <ms> refresh_stall_ms <ms>", the last the longest stall after
+//       F5 (Qt's dialog watches the folder and has no F5)
+//   bench_dir_dialog typefiles <zandrel|qt> <folder> <entries> <text to type>
+//       typing with the file list shown: prints "typing_stall_ms <ms>"
 //   bench_dir_dialog floor <folder>
 //       prints "readdir_ms <ms> readdir_stat_ms <ms>": reading the names alone, and with a stat each
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -28,6 +35,7 @@
 
 #include "dialogs/DirComboBox.h"
 #include "dialogs/ShellDirDlg.h"
+#include "dialogs/ShellListView.h"
 #include "dialogs/ShellTreeView.h"
 
 namespace {
@@ -55,8 +63,9 @@ public:
         FField = field;
         FTyped = text;
     }
+    void RefreshAfterPaint() { FRefresh = true; }
 
-    double shownMs = -1, paintedMs = -1, loadStallMs = 0, typingStallMs = 0;
+    double shownMs = -1, paintedMs = -1, loadStallMs = 0, typingStallMs = 0, refreshStallMs = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -77,7 +86,7 @@ private:
     void Tick() {
         const double now = Now();
         if (shownMs >= 0 && FLastTick >= 0) {
-            double& stall = FTyping ? typingStallMs : loadStallMs;
+            double& stall = FRefreshing ? refreshStallMs : FTyping ? typingStallMs : loadStallMs;
             stall = std::max(stall, now - FLastTick);
         }
         FLastTick = now;
@@ -87,6 +96,14 @@ private:
         if (paintedMs >= 0)
             return;
         paintedMs = Now();
+        if (FRefresh) {
+            QTimer::singleShot(SettleMs, this, [this] {
+                FRefreshing = true;
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : FDialog, Qt::Key_F5);
+                QTimer::singleShot(1000, FDialog, &QDialog::reject); // what F5 started settles
+            });
+            return;
+        }
         if (FTyped.isEmpty()) {
             QTimer::singleShot(SettleMs, FDialog, &QDialog::reject);
             return;
@@ -118,20 +135,31 @@ private:
     QTimer FTick, FKeys;
     double FLastTick = -1;
     bool FTyping = false;
+    bool FRefresh = false, FRefreshing = false;
     int FNext = 0;
 };
 
-Driver* RunZandrel(QElapsedTimer& clock, const QString& folder, int entries, const QString& typed) {
+Driver* RunZandrel(QElapsedTimer& clock, const QString& folder, int entries, const QString& typed, bool files) {
     clock.start();
     auto* dialog = new TShellDirDialog;
     auto* driver = new Driver(dialog, clock);
     TShellTreeView* tree = dialog->ShellTreeView;
-    driver->WatchView([tree] { return tree; },
-                      [tree, folder, entries] {
-                          const QModelIndex node = tree->Selected();
-                          return node.isValid() && tree->Path() == folder && tree->isExpanded(node) &&
-                                 tree->model()->rowCount(node) >= entries;
-                      });
+    TShellListView* list = dialog->ShellListView;
+    if (files) {
+        dialog->cbxFiles->setChecked(true);
+        driver->WatchView(
+            [list] { return list; },
+            [list, tree, folder, entries] { return tree->Path() == folder && list->model()->rowCount() >= entries; });
+        if (typed.isEmpty())
+            driver->RefreshAfterPaint();
+    } else {
+        driver->WatchView([tree] { return tree; },
+                          [tree, folder, entries] {
+                              const QModelIndex node = tree->Selected();
+                              return node.isValid() && tree->Path() == folder && tree->isExpanded(node) &&
+                                     tree->model()->rowCount(node) >= entries;
+                          });
+    }
     if (!typed.isEmpty())
         driver->TypeAfterPaint(dialog->cbxSelectedDir->lineEdit(), typed);
     QString dir = folder;
@@ -139,12 +167,19 @@ Driver* RunZandrel(QElapsedTimer& clock, const QString& folder, int entries, con
     return driver;
 }
 
-Driver* RunQt(QElapsedTimer& clock, const QString& folder, int entries, const QString& typed) {
+Driver* RunQt(QElapsedTimer& clock, const QString& folder, int entries, const QString& typed, bool files) {
     clock.start();
     auto* dialog = new QFileDialog(nullptr, "Bench", folder);
-    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
-    dialog->setFileMode(QFileDialog::Directory);
+    if (files) {
+        dialog->setOptions(QFileDialog::DontUseNativeDialog);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+        dialog->setFileMode(QFileDialog::Directory);
+    }
     auto* driver = new Driver(dialog, clock);
+    if (files && typed.isEmpty())
+        driver->RefreshAfterPaint();
     const auto views = dialog->findChildren<QAbstractItemView*>();
     auto shown = [views]() -> QAbstractItemView* {
         for (QAbstractItemView* view : views)
@@ -189,7 +224,7 @@ int Floor(const char* folder) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: bench_dir_dialog open|type <zandrel|qt> <folder> <entries> [text]\n"
+    std::fprintf(stderr, "usage: bench_dir_dialog open|type|files|typefiles <zandrel|qt> <folder> <entries> [text]\n"
                          "       bench_dir_dialog floor <folder>\n");
     return 2;
 }
@@ -199,8 +234,9 @@ int Usage() {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "floor") == 0)
         return Floor(argv[2]);
-    const bool typing = argc == 6 && std::strcmp(argv[1], "type") == 0;
-    if (!typing && !(argc == 5 && std::strcmp(argv[1], "open") == 0))
+    const bool typing = argc == 6 && (std::strcmp(argv[1], "type") == 0 || std::strcmp(argv[1], "typefiles") == 0);
+    const bool files = std::strcmp(argv[1], "files") == 0 || std::strcmp(argv[1], "typefiles") == 0;
+    if (!typing && !(argc == 5 && (std::strcmp(argv[1], "open") == 0 || std::strcmp(argv[1], "files") == 0)))
         return Usage();
     QApplication app(argc, argv);
     const bool zandrel = std::strcmp(argv[2], "zandrel") == 0;
@@ -208,9 +244,13 @@ int main(int argc, char** argv) {
     const int entries = std::atoi(argv[4]);
     const QString typed = typing ? QString::fromLocal8Bit(argv[5]) : QString();
     QElapsedTimer clock;
-    Driver* driver = zandrel ? RunZandrel(clock, folder, entries, typed) : RunQt(clock, folder, entries, typed);
+    Driver* driver =
+        zandrel ? RunZandrel(clock, folder, entries, typed, files) : RunQt(clock, folder, entries, typed, files);
     if (typing)
         std::printf("typing_stall_ms %.1f\n", driver->typingStallMs);
+    else if (files)
+        std::printf("shown_ms %.1f painted_ms %.1f load_stall_ms %.1f refresh_stall_ms %.1f\n", driver->shownMs,
+                    driver->paintedMs, driver->loadStallMs, driver->refreshStallMs);
     else
         std::printf("shown_ms %.1f painted_ms %.1f load_stall_ms %.1f\n", driver->shownMs, driver->paintedMs,
                     driver->loadStallMs);

@@ -80,3 +80,39 @@ void SortFolderEntries(std::vector<FolderEntry>& entries, const NameOrder& order
             entry.key = order.Key(entry.name);
     std::sort(entries.begin(), entries.end(), FolderEntryLess);
 }
+
+namespace {
+
+FileEntry StatEntry(int dirFd, const char* name) {
+    FileEntry out;
+    out.name = QFile::decodeName(name);
+    struct stat info {};
+    if (fstatat(dirFd, name, &info, 0) != 0) {
+        out.isDangling = fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+        return out;
+    }
+    out.isDir = S_ISDIR(info.st_mode);
+    out.isRegular = S_ISREG(info.st_mode);
+    out.size = info.st_size;
+    out.modifiedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    return out;
+}
+
+} // namespace
+
+std::vector<FileEntry> ReadFolderFiles(const QString& folder, const NameOrder& order) {
+    std::vector<FileEntry> entries;
+    std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
+    if (!dir)
+        return entries;
+    const int fd = dirfd(dir.get());
+    while (const dirent* entry = readdir(dir.get()))
+        if (!IsDotEntry(entry->d_name))
+            entries.push_back(StatEntry(fd, entry->d_name));
+    for (FileEntry& entry : entries)
+        entry.key = order.Key(entry.name);
+    std::sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) {
+        return NameOrder::KeyLess(*a.key, a.name, *b.key, b.name);
+    });
+    return entries;
+}

@@ -27,3 +27,20 @@ std::vector<FolderEntry> ReadFolderEntries(const QString& folder);
 void SortFolderEntries(std::vector<FolderEntry>& entries, const NameOrder& order);
 // The order SortFolderEntries gives, for entries whose keys are set.
 bool FolderEntryLess(const FolderEntry& a, const FolderEntry& b);
+
+// One entry of a folder as the file list needs it: what a stat that follows links tells.
+struct FileEntry {
+    QString name;
+    qint64 size = 0;
+    qint64 modifiedMs = 0;   // since the epoch
+    bool isDir = false;      // a folder, or a link to one
+    bool isRegular = false;  // a regular file, or a link to one
+    bool isDangling = false; // a symbolic link whose target is gone
+    std::optional<QCollatorSortKey> key;
+
+    bool IsHidden() const { return name.startsWith(QLatin1Char('.')); }
+};
+
+// Every entry of a folder but "." and "..", with its size and time, sorted by name with the keys
+// computed once. Empty when the folder cannot be read.
+std::vector<FileEntry> ReadFolderFiles(const QString& folder, const NameOrder& order);

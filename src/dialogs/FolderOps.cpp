@@ -14,6 +14,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,4 +199,62 @@ TNewFolderResult CreateSubfolder(const QString& parent, const QString& name) {
         result.reason = Tr("The folder could not be made");
 #endif
     return result;
+}
+
+QString RenameRefusal(const QString& path) {
+    if (QDir::cleanPath(path) == QDir::rootPath())
+        return Tr("The root of the file system cannot be renamed");
+    if (IsMountPoint(path))
+        return Tr("A mounted folder cannot be renamed");
+    return QString();
+}
+
+namespace {
+
+QString NewNameReason(const QString& name) {
+    if (name.trimmed().isEmpty())
+        return Tr("The name is empty");
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return Tr("The name must not hold the parts \".\" and \"..\"");
+    if (name.contains(QChar(0)))
+        return Tr("The name holds a NUL character");
+    if (name.contains(PathDelimiter()) || name.contains(QLatin1Char('/')))
+        return Tr("The name must not hold a path delimiter");
+    return QString();
+}
+
+#ifdef Q_OS_UNIX
+// Renames without replacing an entry of the new name; where the file system cannot promise that,
+// an entry that is there already is looked for first.
+int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    struct stat st;
+    if (::lstat(to.constData(), &st) == 0)
+        return EEXIST;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+#endif
+
+} // namespace
+
+QString RenameEntry(const QString& path, const QString& name) {
+    QString reason = RenameRefusal(path);
+    if (reason.isEmpty())
+        reason = NewNameReason(name);
+    if (!reason.isEmpty())
+        return reason;
+    const QString target = DirectoryWithDelimiter(QFileInfo(path).path()) + name;
+#ifdef Q_OS_UNIX
+    const int error = RenameNoReplace(QFile::encodeName(path), QFile::encodeName(target));
+    if (error == EEXIST)
+        return SafeFormat(Tr("\"%s\" exists already"), {name});
+    return error == 0 ? QString() : SystemErrorText(error);
+#else
+    if (QFileInfo::exists(target))
+        return SafeFormat(Tr("\"%s\" exists already"), {name});
+    return QDir().rename(path, target) ? QString() : Tr("The entry could not be renamed");
+#endif
 }

@@ -25,3 +25,12 @@ struct TNewFolderResult {
 // that is blank, holds a NUL, or is longer than the file system allows; an existing symbolic link
 // in the name is not followed. A failure leaves the levels made before it.
 TNewFolderResult CreateSubfolder(const QString& parent, const QString& name);
+
+// Why the entry at path may not be renamed at all, in the user's language: the file system's root
+// and mount points belong to the system. Empty when it may.
+QString RenameRefusal(const QString& path);
+
+// Renames the file or folder at path to name in the same folder; empty on success, else why not,
+// in the user's language. The name is refused when it is empty or blank, is "." or "..", holds a
+// delimiter or a NUL, or when an entry of that name exists: nothing is ever replaced.
+QString RenameEntry(const QString& path, const QString& name);

@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <algorithm>
 
+#include "dialogs/EntryPictures.h"
 #include "dialogs/ShellFolders.h"
 #include "i18n/Translation.h"
 
@@ -55,8 +56,8 @@ bool EntryLess(const FolderEntry& a, const FolderEntry& b) {
 FolderTreeModel::FolderTreeModel(QObject* parent) : QAbstractItemModel(parent), FChannel(new Channel) {
     FChannel->model = this;
     const QAbstractFileIconProvider icons;
-    FFolderIcon = icons.icon(QAbstractFileIconProvider::Folder);
-    FFileIcon = icons.icon(QAbstractFileIconProvider::File);
+    FFolderIcon = FolderPicture(icons);
+    FFileIcon = FilePicture(icons);
     FTopPath = QDir::rootPath();
     Rebuild();
 }
@@ -378,6 +379,54 @@ void FolderTreeModel::Reread(const QModelIndex& index) {
         child->state = Node::Unread;
         StartRead(child.get());
     }
+}
+
+void FolderTreeModel::Renamed(const QModelIndex& index, const QString& name) {
+    Node* node = index.isValid() ? NodeOf(index) : nullptr;
+    if (!node || node->parent == FRoot.get())
+        return;
+    node->entry.name = name;
+    node->entry.key = FOrder.Key(name);
+    MoveToSortedRow(node);
+    const QModelIndex moved = IndexOfNode(node);
+    emit dataChanged(moved, moved);
+    RestartReads(node);
+}
+
+void FolderTreeModel::MoveToSortedRow(Node* node) {
+    auto& siblings = node->parent->children;
+    const size_t from = node->row;
+    size_t to = 0; // among the other siblings
+    for (size_t row = 0; row < siblings.size(); ++row)
+        if (row != from && EntryLess(siblings[row]->entry, node->entry))
+            ++to;
+    const size_t destination = to < from ? to : to + 1; // before the move
+    if (destination == from || destination == from + 1)
+        return;
+    const QModelIndex parent = IndexOfNode(node->parent);
+    beginMoveRows(parent, int(from), int(from), parent, int(destination));
+    std::unique_ptr<Node> taken = std::move(siblings[from]);
+    siblings.erase(siblings.begin() + from);
+    siblings.insert(siblings.begin() + to, std::move(taken));
+    Renumber(node->parent, std::min(from, to));
+    endMoveRows();
+}
+
+// A read under the old path would find no folder to go to when it arrives.
+void FolderTreeModel::RestartReads(Node* node) {
+    if (node->state == Node::Reading) {
+        node->state = Node::Unread;
+        StartRead(node);
+    }
+    for (const auto& child : node->children)
+        RestartReads(child.get());
+}
+
+Qt::ItemFlags FolderTreeModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    if (index.isValid() && NodeOf(index)->parent != FRoot.get())
+        flags |= Qt::ItemIsEditable;
+    return flags;
 }
 
 QModelIndex FolderTreeModel::index(int row, int column, const QModelIndex& parent) const {

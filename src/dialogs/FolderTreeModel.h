@@ -42,6 +42,9 @@ public:
     bool IsLoaded(const QString& path) const;
     // Reads the folder again, and those of its subfolders that had been read.
     void Reread(const QModelIndex& index);
+    // The entry was renamed on disk: its row takes the new name and moves to its sorted place,
+    // with what lies below it; reads on the way below it start again under the new path.
+    void Renamed(const QModelIndex& index, const QString& name);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -51,6 +54,8 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Every folder but the top one can be edited in place (renamed).
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     // The one column's title, in the dialogs' language (the tree hides its header).
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
@@ -78,6 +83,8 @@ private:
     void RemoveMissing(Node* node, const std::vector<std::unique_ptr<Node>>& wanted);
     void InsertNew(Node* node, std::vector<std::unique_ptr<Node>>& wanted);
     void Renumber(Node* node, size_t from);
+    void MoveToSortedRow(Node* node);
+    void RestartReads(Node* node);
     static bool Wanted(const FolderEntry& entry, TShellObjectTypes types, bool showZip);
     void Rebuild();
 

@@ -24,6 +24,7 @@
 #include "dialogs/DialogsText.h"
 #include "dialogs/DirComboBox.h"
 #include "dialogs/MsgDialogs.h"
+#include "dialogs/RenameDelegate.h"
 #include "dialogs/ShellFolders.h"
 #include "dialogs/ShellListView.h"
 #include "dialogs/ShellTreeView.h"
@@ -39,6 +40,8 @@
 #include "widgets/HistoryText.h"
 
 namespace {
+
+constexpr int WorkAreaMargin = 20; // what KeepFormInWorkArea leaves beside a window it moves
 
 bool IsEnterKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -121,6 +124,11 @@ void TShellDirDialog::ConnectHandlers() {
     connect(PopupMenu, &QMenu::aboutToShow, this, &TShellDirDialog::PopupMenuPopup);
     connect(itmCreate, &QAction::triggered, this, &TShellDirDialog::spbNewClick);
     connect(itmDelete, &QAction::triggered, this, &TShellDirDialog::itmDeleteClick);
+    connect(itmRename, &QAction::triggered, this, &TShellDirDialog::itmRenameClick);
+    ShellTreeView->setItemDelegate(new TRenameDelegate(
+        this, [this](const QPersistentModelIndex& node, const QString& name) { RenameFolder(node, name); }));
+    ShellListView->setItemDelegate(new TRenameDelegate(
+        this, [this](const QPersistentModelIndex& entry, const QString& name) { RenameFile(entry, name); }));
     connect(itmUpdate, &QAction::triggered, this, &TShellDirDialog::itmUpdateClick);
     connect(Splitter, &QSplitter::splitterMoved, this, &TShellDirDialog::FormResize);
     // The list gets its columns anew whenever it is given a folder model.
@@ -192,6 +200,8 @@ void TShellDirDialog::SetFileView(bool on) {
     PanelRight->setVisible(on);
     // The window takes its new width before anything else can fail.
     ApplyPaneWidths();
+    if (isVisible())
+        KeepFormInWorkArea(this);
     ShellTreeView->SetListView(on ? ShellListView : nullptr);
     if (on)
         SelectFieldFolder();
@@ -218,10 +228,23 @@ void TShellDirDialog::RememberPaneWidths() {
 
 // The window's client width follows the panes, so the tree pane keeps its width and the window
 // grows or shrinks by the file pane.
+// The window never grows past the screen's work area: the file pane takes what room is left.
 void TShellDirDialog::ApplyPaneWidths() {
     const bool fileView = !PanelRight->isHidden();
-    ResizeClientWidth(FDirWidth + (fileView ? Splitter->handleWidth() + FFileWidth : 0));
-    Splitter->setSizes({FDirWidth, FFileWidth});
+    const int handle = Splitter->handleWidth();
+    const int width = qMin(FDirWidth + (fileView ? handle + FFileWidth : 0), MaxClientWidth());
+    ResizeClientWidth(width);
+    Splitter->setSizes({FDirWidth, fileView ? qMax(1, width - FDirWidth - handle) : FFileWidth});
+}
+
+// The widest client area whose frame fits in the work area of the window's screen, with the
+// margins that KeepFormInWorkArea leaves on either side.
+int TShellDirDialog::MaxClientWidth() const {
+    const QScreen* current = screen();
+    if (!current)
+        return QWIDGETSIZE_MAX;
+    const int margins = 2 * ScaleForMonitor(WorkAreaMargin, current);
+    return current->availableGeometry().width() - margins - (frameGeometry().width() - width());
 }
 
 void TShellDirDialog::ResizeClientWidth(int width) {
@@ -236,6 +259,8 @@ void TShellDirDialog::done(int result) {
 }
 
 void TShellDirDialog::FormShow() {
+    if (width() > MaxClientWidth())
+        ApplyPaneWidths();
     KeepFormInWorkArea(this);
     spbHome->setVisible(!FDefaultDir.isEmpty());
     spbHome->setToolTip(Tr("Default: ") + FDefaultDir);
@@ -268,6 +293,8 @@ void TShellDirDialog::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
             ShellTreeView->Refresh();
     } else if (IsEnterKey(key)) {
         done(QDialog::Accepted);
+    } else if (key == Qt::Key_F2 && modifiers == Qt::NoModifier && QApplication::focusWidget() == ShellTreeView) {
+        itmRenameClick();
     }
 }
 

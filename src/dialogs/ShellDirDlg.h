@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
 
@@ -71,6 +72,7 @@ public:
     QMenu* PopupMenu = nullptr;
     QAction* itmCreate = nullptr;
     QAction* itmDelete = nullptr;
+    QAction* itmRename = nullptr;
     QAction* N1 = nullptr;
     QAction* itmUpdate = nullptr;
     QAction* cancel1 = nullptr;
@@ -103,6 +105,7 @@ private slots:
     void ShellTreeViewChange();
     void spbNewClick();
     void itmDeleteClick();
+    void itmRenameClick();
     void itmUpdateClick();
     void PopupMenuPopup();
 
@@ -114,6 +117,9 @@ private:
     QWidget* CreateRightPanel();
     void CreatePopupMenu();
     void ConnectHandlers();
+    void RenameFolder(const QPersistentModelIndex& node, const QString& name);
+    void RenameFile(const QPersistentModelIndex& entry, const QString& name);
+    bool RenameOnDisk(const QString& path, const QString& name);
     void SetDown(QToolButton* button);
     void SetRoot(const QString& root, QToolButton* button);
     void SetFieldText(const QString& text);
@@ -127,6 +133,7 @@ private:
     void ActivateIfDue();
     void RememberPaneWidths();
     void ApplyPaneWidths();
+    int MaxClientWidth() const;
     void LoadSection(const TMemIniFile& ini, const QString& section);
     void SaveSection(TSettingsStore& ini);
 

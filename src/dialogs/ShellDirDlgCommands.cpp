@@ -9,6 +9,7 @@
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/SelectDlg.h"
 #include "dialogs/ShellFolders.h"
+#include "dialogs/ShellListView.h"
 #include "dialogs/ShellTreeView.h"
 #include "util/MountPoints.h"
 #include "util/PathUtils.h"
@@ -111,6 +112,45 @@ void TShellDirDialog::itmDeleteClick() {
     if (!reason.isEmpty())
         ErrorBox(MessageLines({Tr("Error deleting directory:"), path + u'!', reason}));
     itmUpdateClick();
+}
+
+void TShellDirDialog::itmRenameClick() {
+    const QModelIndex node = ShellTreeView->Selected();
+    if (!node.isValid())
+        return;
+    const QString path = ShellTreeView->Path();
+    QString reason = ShellTreeView->Depth(node) == 0 ? Tr("The top folder of the tree cannot be renamed") : QString();
+    if (reason.isEmpty())
+        reason = RenameRefusal(path);
+    if (!reason.isEmpty()) {
+        ErrorBox(MessageLines({Tr("Could not rename:"), path + u'!', reason}));
+        ShellTreeView->setFocus();
+        return;
+    }
+    ShellTreeView->setFocus();
+    ShellTreeView->edit(node);
+}
+
+void TShellDirDialog::RenameFolder(const QPersistentModelIndex& node, const QString& name) {
+    if (RenameOnDisk(ShellTreeView->FolderModel()->FilePath(node), name))
+        ShellTreeView->Renamed(node, name);
+    ShellTreeView->setFocus();
+}
+
+void TShellDirDialog::RenameFile(const QPersistentModelIndex& entry, const QString& name) {
+    const QString path = DirectoryWithDelimiter(ShellListView->Folder()) + entry.data(Qt::EditRole).toString();
+    if (RenameOnDisk(path, name))
+        ShellListView->Renamed(name);
+    ShellListView->setFocus();
+}
+
+// True when it was renamed; else the user is told why not.
+bool TShellDirDialog::RenameOnDisk(const QString& path, const QString& name) {
+    const QString reason = RenameEntry(path, name);
+    if (reason.isEmpty())
+        return true;
+    ErrorBox(MessageLines({Tr("Could not rename:"), path + u'!', reason}));
+    return false;
 }
 
 void TShellDirDialog::itmUpdateClick() {

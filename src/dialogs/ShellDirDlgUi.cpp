@@ -224,6 +224,10 @@ void TShellDirDialog::CreatePopupMenu() {
     itmCreate->setObjectName(QStringLiteral("itmCreate"));
     itmDelete = PopupMenu->addAction(QStringLiteral("Delete folder"));
     itmDelete->setObjectName(QStringLiteral("itmDelete"));
+    itmRename = PopupMenu->addAction(QStringLiteral("Rename folder"));
+    itmRename->setObjectName(QStringLiteral("itmRename"));
+    itmRename->setShortcut(QKeySequence(Qt::Key_F2)); // shown only: the key is the dialog's
+    itmRename->setShortcutContext(Qt::WidgetShortcut);
     N1 = PopupMenu->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     itmUpdate = PopupMenu->addAction(QStringLiteral("Update"));

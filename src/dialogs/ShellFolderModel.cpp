@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "dialogs/EntryPictures.h"
 #include "dialogs/ShellFolders.h"
 #include "i18n/Translation.h"
 
@@ -19,7 +20,8 @@ QString TDeferredIconProvider::type(const QFileInfo&) const {
     return QStringLiteral("-");
 }
 
-TShellFolderModel::TShellFolderModel(QObject* parent) : QFileSystemModel(parent) {
+TShellFolderModel::TShellFolderModel(QObject* parent)
+    : QFileSystemModel(parent), FFolderPicture(FolderPicture(FIcons)), FFilePicture(FilePicture(FIcons)) {
     setIconProvider(&FDeferred);
     setOption(QFileSystemModel::DontWatchForChanges);
     setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
@@ -53,7 +55,7 @@ QIcon TShellFolderModel::Picture(const QModelIndex& index) const {
         return *found;
     QIcon picture = FIcons.icon(fileInfo(index));
     if (picture.isNull())
-        picture = FIcons.icon(isDir(index) ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
+        picture = isDir(index) ? FFolderPicture : FFilePicture;
     FPictures.insert(path, picture);
     return picture;
 }

@@ -25,9 +25,10 @@ public:
     QString type(const QFileInfo& info) const override;
 };
 
-// The file-system model behind the folder tree and the file list: every entry, not watched (the
-// views re-read on demand), names editable, column titles in the dialogs' language. The model
-// keeps its rows as they were read; the views sort in their proxies.
+// A file-system model for the folder views: every entry, not watched (the views re-read on
+// demand), names editable, column titles in the dialogs' language. The model keeps its rows as
+// they were read; the views sort in their proxies. Not used by the program, whose tree and file
+// list read on a worker (FolderTreeModel, FolderFileModel); kept as part of the views' interface.
 class TShellFolderModel : public QFileSystemModel {
     Q_OBJECT
 public:
@@ -46,6 +47,8 @@ public:
 private:
     TDeferredIconProvider FDeferred;
     QAbstractFileIconProvider FIcons;
+    QIcon FFolderPicture; // where the theme has no picture for the entry's kind of file
+    QIcon FFilePicture;
     mutable QHash<QString, QIcon> FPictures;    // by path
     mutable QHash<QString, QString> FTypeNames; // by path
 };

@@ -1,14 +1,11 @@
 #include "dialogs/ShellListView.h"
 
-#include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
 
 TShellListView::TShellListView(QWidget* parent) : QTreeView(parent) {
-    FProxy = new TShellFilterProxy(this);
-    FProxy->SetObjectTypes(otNonFolders);
-    FProxy->SetSortable(true);
-    setModel(FProxy);
+    FModel = new FolderFileModel(this);
+    setModel(FModel);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -17,57 +14,36 @@ TShellListView::TShellListView(QWidget* parent) : QTreeView(parent) {
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);
     header()->setStretchLastSection(false);
+    connect(FModel, &FolderFileModel::FolderRead, this, [this] {
+        const int row = FSelectWhenRead.isEmpty() ? -1 : FModel->RowOf(FSelectWhenRead);
+        FSelectWhenRead.clear();
+        if (row < 0)
+            return;
+        setCurrentIndex(FModel->index(row, 0));
+        scrollTo(currentIndex());
+    });
 }
 
-void TShellListView::SetFolderModel(TShellFolderModel* model) {
-    FProxy->setSourceModel(nullptr);
-    if (FOwnModel)
-        delete FModel;
-    FModel = model;
-    FOwnModel = false;
-    ShowFolder(FFolder);
+void TShellListView::ShowFolder(const QString& path) {
+    FSelectWhenRead.clear();
+    FModel->SetFolder(path);
 }
 
 void TShellListView::Reread() {
-    if (!FOwnModel || FFolder.isEmpty())
-        return;
-    FProxy->setSourceModel(nullptr);
-    delete FModel;
-    FModel = new TShellFolderModel(this);
-    ShowFolder(FFolder);
+    FModel->Reread();
 }
 
-// While the list shows no folder its proxy is detached, so that it does no work for the rows
-// the tree reads meanwhile.
-void TShellListView::ShowFolder(const QString& path) {
-    FFolder = path;
-    if (!FModel && !path.isEmpty()) {
-        FModel = new TShellFolderModel(this);
-        FOwnModel = true;
-    }
-    if (!FModel || path.isEmpty()) {
-        setRootIndex(QModelIndex());
-        FProxy->setSourceModel(nullptr);
-        return;
-    }
-    if (FProxy->sourceModel() != FModel)
-        FProxy->setSourceModel(FModel);
-    // The proxy lists no folders, except those on the way to the one shown.
-    FProxy->SetForcedPath(QDir::cleanPath(path));
-    if (FOwnModel && FModel->rootPath() != path)
-        FModel->setRootPath(path); // the model reads only from a root on
-    const QModelIndex source = FModel->index(path);
-    if (FModel->canFetchMore(source))
-        FModel->fetchMore(source);
-    setRootIndex(FProxy->mapFromSource(source));
+void TShellListView::Renamed(const QString& name) {
+    FSelectWhenRead = name;
+    FModel->Reread();
 }
 
 void TShellListView::SetObjectTypes(TShellObjectTypes types) {
-    FProxy->SetObjectTypes(types);
+    FModel->SetObjectTypes(types);
 }
 
 void TShellListView::SetShowZip(bool show) {
-    FProxy->SetShowZip(show);
+    FModel->SetShowZip(show);
 }
 
 int TShellListView::CharWidth() const {
@@ -85,7 +61,7 @@ void TShellListView::SetColWidths(const QList<int>& chars) {
 
 QStringList TShellListView::FileNames() const {
     QStringList names;
-    for (int row = 0; row < FProxy->rowCount(rootIndex()); ++row)
-        names.append(FProxy->index(row, 0, rootIndex()).data().toString());
+    for (int row = 0; row < FModel->rowCount(); ++row)
+        names.append(FModel->index(row, 0).data().toString());
     return names;
 }

@@ -155,6 +155,14 @@ void TShellTreeView::Refresh() {
         FList->Reread();
 }
 
+void TShellTreeView::Renamed(const QModelIndex& node, const QString& name) {
+    if (!FModel || node.model() != FModel)
+        return;
+    FModel->Renamed(node, name);
+    ScrollSelectedIntoView();
+    SelectionChanged();
+}
+
 bool TShellTreeView::SelectedIsFileSystem() const {
     const QModelIndex node = Selected();
     return node.isValid() && FModel->IsDir(node);

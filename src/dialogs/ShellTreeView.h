@@ -39,6 +39,10 @@ public:
     // and so does the view.
     void Refresh();
 
+    // The folder was renamed on disk: the node takes the new name and keeps its selection, and the
+    // change of path is reported like a change of the selected folder.
+    void Renamed(const QModelIndex& node, const QString& name);
+
     bool SelectedIsFileSystem() const;
     bool SelectedIsLink() const;
     QString SelectedParentPath() const;

@@ -1,14 +1,18 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "dialogs/DirComboBox.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShellFolders.h"
+#include "dialogs/ShellListView.h"
 #include "dialogs/ShellTreeView.h"
 #include "support/ModalDriver.h"
 #include "support/PrivateMounts.h"
@@ -28,7 +32,7 @@ protected:
         return path;
     }
 
-    void Run(const QString& start, const std::function<void(TShellDirDialog&)>& action) {
+    void Run(const QString& start, const std::function<void(TShellDirDialog&)>& action, bool fileView = false) {
         TShellDirDialog* dialog = FDialog.get();
         WhenModal([dialog](QWidget* w) { return w == dialog; },
                   [dialog, action](QWidget*) {
@@ -36,7 +40,7 @@ protected:
                       dialog->reject();
                   });
         QString dir = start;
-        FDialog->Execute("Pick", true, false, true, QString(), dir);
+        FDialog->Execute("Pick", true, fileView, true, QString(), dir);
     }
 
     // Answers the confirmation with a button, then records the message box that follows.
@@ -74,6 +78,45 @@ protected:
             all << it.next().mid(FHome.path().size());
         all.sort();
         return all;
+    }
+
+    // Opens the name's editor, records the part of the name it selects, puts the text in place of
+    // that part and ends the edit with Enter; a box that the rename shows is recorded and closed.
+    QString EditName(TShellDirDialog& d, const std::function<void()>& open, const QString& text,
+                     QString* box = nullptr) {
+        // A closed box leaves no window active on the offscreen platform; a window manager
+        // activates the dialog again.
+        d.activateWindow();
+        EXPECT_TRUE(WaitFor([&d] { return d.isActiveWindow(); })) << "the dialog active";
+        open();
+        QLineEdit* editor = nullptr;
+        const auto focusedEditor = [&] {
+            editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return editor && editor != d.cbxSelectedDir->lineEdit();
+        };
+        EXPECT_TRUE(WaitFor(focusedEditor, 5000)) << "the name's editor focused";
+        if (!focusedEditor())
+            return QString();
+        QApplication::processEvents();
+        const QString selected = editor->selectedText();
+        editor->insert(text);
+        if (box)
+            WhenModal(OtherThan(&d), [box](QWidget* shown) {
+                *box = LabelTexts(shown);
+                shown->close();
+            });
+        PressKey(&d, Qt::Key_Return);
+        if (box) {
+            EXPECT_TRUE(WaitFor([box] { return !box->isEmpty(); })) << "the rename's message";
+        }
+        return selected;
+    }
+
+    static QStringList ChildNames(TShellTreeView& tree, const QModelIndex& parent) {
+        QStringList names;
+        for (int row = 0; row < tree.model()->rowCount(parent); ++row)
+            names << tree.model()->index(row, 0, parent).data().toString();
+        return names;
     }
 
     ScopedTestHome FHome;
@@ -251,6 +294,145 @@ TEST_F(FolderCommandsTest, UpdateShowsFoldersMadeBehindTheDialogsBack) {
     });
     EXPECT_EQ(before, 0);
     EXPECT_EQ(after, 1);
+}
+
+TEST_F(FolderCommandsTest, F2AndTheMenuRenameTheSelectedFolderSelectingTheNameWithoutItsExtension) {
+    const QString site = Make("site");
+    Make("site/pages.v2/inner");
+    Make("site/zeta");
+    QString firstSelected, secondSelected, field;
+    QStringList siblings, inner;
+    Run(site + "/pages.v2", [&](TShellDirDialog& d) {
+        TShellTreeView& tree = *d.ShellTreeView;
+        ASSERT_TRUE(tree.WaitForDirectory(site, 2000)) << "the site read";
+        firstSelected = EditName(
+            d,
+            [&] {
+                tree.setFocus();
+                PressKey(&d, Qt::Key_F2);
+            },
+            "docs");
+        EXPECT_TRUE(WaitFor([&] { return tree.Path() == site + "/docs.v2"; })) << "renamed by F2";
+        field = d.cbxSelectedDir->currentText();
+        secondSelected = EditName(
+            d, [&] { d.itmRename->trigger(); }, "zz");
+        EXPECT_TRUE(WaitFor([&] { return tree.Path() == site + "/zz.v2"; })) << "renamed by the menu";
+        siblings = ChildNames(tree, tree.ParentNode(tree.Selected()));
+        tree.ExpandSelected();
+        EXPECT_TRUE(tree.WaitForDirectory(site + "/zz.v2", 2000)) << "the renamed folder read";
+        inner = ChildNames(tree, tree.Selected());
+    });
+    EXPECT_EQ(firstSelected, "pages");
+    EXPECT_EQ(secondSelected, "docs");
+    EXPECT_EQ(field, site + "/docs.v2");
+    EXPECT_EQ(siblings, QStringList({"zeta", "zz.v2"})) << "the renamed folder in its sorted place";
+    EXPECT_EQ(inner, QStringList{"inner"});
+    EXPECT_TRUE(QFileInfo(site + "/zz.v2/inner").isDir());
+    EXPECT_FALSE(QFileInfo::exists(site + "/pages.v2"));
+    EXPECT_FALSE(QFileInfo::exists(site + "/docs.v2"));
+}
+
+TEST_F(FolderCommandsTest, RenamesThatCannotBeDoneSayWhyAndChangeNothing) {
+    const QString site = Make("site");
+    Make("site/a");
+    Make("site/b");
+    WriteFileBytes(site + "/b/keep", "x");
+    const QStringList before = Entries();
+    struct Case {
+        QString name, reason;
+    };
+    const Case cases[] = {
+        {"b", "\"b\" exists already"},
+        {"x/y", "The name must not hold a path delimiter"},
+        {"..", "The name must not hold the parts \".\" and \"..\""},
+        {"  ", "The name is empty"},
+    };
+    QStringList messages;
+    QString topMessage, selected;
+    bool editorForTop = true;
+    Run(site + "/a", [&](TShellDirDialog& d) {
+        TShellTreeView& tree = *d.ShellTreeView;
+        for (const Case& c : cases) {
+            QString box;
+            EditName(
+                d, [&] { d.itmRename->trigger(); }, c.name, &box);
+            messages << box;
+        }
+        selected = tree.Path();
+        tree.SetRoot(site);
+        tree.SetPath(site);
+        WhenModal(OtherThan(&d), [&](QWidget* shown) {
+            topMessage = LabelTexts(shown);
+            shown->close();
+        });
+        d.itmRename->trigger();
+        QApplication::processEvents();
+        editorForTop = qobject_cast<QLineEdit*>(QApplication::focusWidget()) != d.cbxSelectedDir->lineEdit() &&
+                       qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
+    });
+    ASSERT_EQ(messages.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        EXPECT_TRUE(messages[i].contains("Could not rename:\n" + site + "/a!\n" + cases[i].reason))
+            << messages[i].toStdString();
+    EXPECT_TRUE(topMessage.contains("Could not rename:\n" + site + "!\nThe top folder of the tree cannot be renamed"))
+        << topMessage.toStdString();
+    EXPECT_FALSE(editorForTop);
+    EXPECT_EQ(selected, site + "/a");
+    EXPECT_EQ(Entries(), before);
+}
+
+TEST_F(FolderCommandsTest, AMountPointIsNotRenamed) {
+    const QString data = Make("data");
+    const QString mountPoint = Make("site/mnt");
+    BindMount mount(data, mountPoint);
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.skipReason().toStdString();
+    QString message;
+    Run(mountPoint, [&](TShellDirDialog& d) {
+        WhenModal(OtherThan(&d), [&](QWidget* shown) {
+            message = LabelTexts(shown);
+            shown->close();
+        });
+        d.ShellTreeView->setFocus();
+        PressKey(&d, Qt::Key_F2);
+    });
+    EXPECT_TRUE(message.contains("Could not rename:\n" + mountPoint + "!\nA mounted folder cannot be renamed"))
+        << message.toStdString();
+    EXPECT_TRUE(QFileInfo(mountPoint).isDir());
+}
+
+TEST_F(FolderCommandsTest, F2InTheFileListKeepsTheExtensionAndRefusesANameThatExists) {
+    const QString site = Make("site");
+    WriteFileBytes(site + "/index.html", "x");
+    WriteFileBytes(site + "/other.html", "y");
+    QString firstSelected, message;
+    QStringList files;
+    Run(
+        site,
+        [&](TShellDirDialog& d) {
+            d.cbxFiles->click();
+            TShellListView& list = *d.ShellListView;
+            ASSERT_TRUE(WaitFor([&] {
+                return list.FileNames() == QStringList({"index.html", "other.html"});
+            })) << "the files listed";
+            const auto openFirst = [&] {
+                list.setFocus();
+                list.setCurrentIndex(list.model()->index(0, 0, list.rootIndex()));
+                PressKey(&d, Qt::Key_F2);
+            };
+            firstSelected = EditName(d, openFirst, "other", &message);
+            EditName(d, openFirst, "start");
+            EXPECT_TRUE(WaitFor([&] {
+                return list.FileNames() == QStringList({"other.html", "start.html"});
+            })) << "the renamed file listed";
+            files = list.FileNames();
+        },
+        true);
+    EXPECT_EQ(firstSelected, "index");
+    EXPECT_TRUE(message.contains("Could not rename:\n" + site + "/index.html!\n\"other.html\" exists already"))
+        << message.toStdString();
+    EXPECT_EQ(ReadFileBytes(site + "/other.html"), "y");
+    EXPECT_EQ(ReadFileBytes(site + "/start.html"), "x");
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
@@ -550,6 +553,41 @@ const ListingCase ListingCases[] = {
 INSTANTIATE_TEST_SUITE_P(Settings, ShellDirDialogListing, ::testing::ValuesIn(ListingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A desktop without an icon theme: the program's own pictures of folders and files.
+TEST_F(ShellDirDialogTest, WithoutAnIconThemeTreeAndListShowPictures) {
+    const QStringList oldPaths = QIcon::themeSearchPaths();
+    const QString oldTheme = QIcon::themeName(), oldFallback = QIcon::fallbackThemeName();
+    QIcon::setThemeSearchPaths({Make("no-icons")});
+    QIcon::setThemeName("none");
+    QIcon::setFallbackThemeName("none");
+    const QString site = Make("site");
+    Make("site/pages");
+    WriteFileBytes(site + "/index.html", "x");
+    WriteFileBytes(site + "/notes.unknown-kind", "x");
+    QString dir = site;
+    QStringList nullPictures;
+    FDialog->cbxFiles->setChecked(true);
+    Run(
+        dir,
+        [&](TShellDirDialog& d) {
+            TreeChildren(site);
+            TShellListView& list = *d.ShellListView;
+            EXPECT_TRUE(WaitFor([&] { return list.FileNames().size() == 2; })) << "the files listed";
+            const QModelIndex folder = Tree().model()->index(0, 0, Tree().Selected());
+            for (const QModelIndex& entry : {Tree().Selected(), folder, list.model()->index(0, 0, list.rootIndex()),
+                                             list.model()->index(1, 0, list.rootIndex())}) {
+                if (qvariant_cast<QIcon>(entry.data(Qt::DecorationRole)).isNull())
+                    nullPictures << entry.data().toString();
+            }
+            d.reject();
+        },
+        true);
+    QIcon::setThemeSearchPaths(oldPaths);
+    QIcon::setThemeName(oldTheme);
+    QIcon::setFallbackThemeName(oldFallback);
+    EXPECT_EQ(nullPictures, QStringList{});
+}
+
 TEST_F(ShellDirDialogTest, FolderShortcutShowsItsTargetAndOkReturnsIt) {
     const QString target = Make("real/target");
     const QString shortcut = Make("links/shortcut");
@@ -731,9 +769,12 @@ TEST_F(ShellDirDialogTest, StoredTopOfZeroCentresTheWindow) {
         file.WriteInteger("DirDialog", "Left", 7);
         file.UpdateFile();
     }
-    const QPoint centred = FDialog->pos();
     FDialog->move(3, 3);
     FDialog->LoadFromIni(ini, "DirDialog");
+    // Centred with the size it has now: on a narrow screen the window keeps inside the work area.
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QSize window = FDialog->frameGeometry().size();
+    const QPoint centred((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2);
     EXPECT_EQ(FDialog->pos(), centred);
 }
 

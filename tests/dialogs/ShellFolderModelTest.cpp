@@ -1,5 +1,4 @@
 #include <QAbstractFileIconProvider>
-#include <QAbstractProxyModel>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -9,7 +8,6 @@
 #include <memory>
 
 #include "dialogs/ShellFolderModel.h"
-#include "dialogs/ShellListView.h"
 #include "support/TestEnv.h"
 #include "support/WaitFor.h"
 
@@ -70,14 +68,17 @@ TEST_F(ShellFolderModelTest, TypeNamesAndPicturesAreTheProvidersOnceAsked) {
         EXPECT_FALSE(expected.isEmpty());
         EXPECT_EQ(entry.siblingAtColumn(2).data().toString(), expected) << name.toStdString();
         EXPECT_EQ(FModel->TypeName(entry), expected);
-        // The picture is the provider's (the folder or file picture where the theme has none).
+        // The picture is the provider's (the folder or file picture where the theme has none, the
+        // program's own where it has neither).
         const QIcon picture = qvariant_cast<QIcon>(entry.data(Qt::DecorationRole));
         QIcon expectedPicture = provider.icon(QFileInfo(FDir.filePath(name)));
         if (expectedPicture.isNull())
             expectedPicture =
                 provider.icon(name == "data" ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
-        EXPECT_EQ(picture.isNull(), expectedPicture.isNull()) << name.toStdString();
-        EXPECT_EQ(picture.name(), expectedPicture.name()) << name.toStdString();
+        EXPECT_FALSE(picture.isNull()) << name.toStdString();
+        if (!expectedPicture.isNull()) {
+            EXPECT_EQ(picture.name(), expectedPicture.name()) << name.toStdString();
+        }
         EXPECT_EQ(entry.data().toString(), name);
     }
 }
@@ -125,25 +126,6 @@ TEST_F(ShellFolderModelTest, ARenamedEntrySortsByItsNewName) {
     FProxy->sort(0, Qt::DescendingOrder);
     FProxy->sort(0, Qt::AscendingOrder);
     EXPECT_EQ(ProxyNames(), QStringList({"aaa", "alpha", "beta"}));
-}
-
-// While it shows no folder the file list is cut off from the model (it does no work for what
-// the tree reads); shown again, it lists the files in the order its header chose.
-TEST_F(ShellFolderModelTest, FileListDetachedWhileHiddenListsAgainInItsOrder) {
-    Read({"sub"}, {"b.txt", "A.txt", "c.txt"});
-    TShellListView list;
-    list.SetFolderModel(FModel.get());
-    list.ShowFolder(FDir.path());
-    EXPECT_TRUE(WaitFor([&] { return list.FileNames().size() == 3; }));
-    EXPECT_EQ(list.FileNames(), QStringList({"A.txt", "b.txt", "c.txt"}));
-    list.sortByColumn(0, Qt::DescendingOrder);
-
-    list.ShowFolder(QString());
-    EXPECT_EQ(static_cast<QAbstractProxyModel*>(list.model())->sourceModel(), nullptr);
-    EXPECT_TRUE(list.FileNames().isEmpty());
-
-    list.ShowFolder(FDir.path());
-    EXPECT_EQ(list.FileNames(), QStringList({"c.txt", "b.txt", "A.txt"}));
 }
 
 } // namespace

@@ -19,6 +19,12 @@ constexpr int ToolHangMs = 20000;
 constexpr int ComeUpMs = 20000;
 constexpr int WindowManagerTries = 3;
 
+// A test that needs another screen sets ZANDREL_XVFB_SCREEN ("1280x1024x24").
+QString ScreenSize() {
+    const QString size = qEnvironmentVariable("ZANDREL_XVFB_SCREEN");
+    return size.isEmpty() ? QStringLiteral("1024x768x24") : size;
+}
+
 int FirstDisplayNumber() {
     bool ok = false;
     const int number = qEnvironmentVariableIntValue("ZANDREL_FIRST_DISPLAY", &ok);
@@ -83,7 +89,7 @@ bool VirtualDisplay::Start() {
 VirtualDisplay::ServerStart VirtualDisplay::StartServer(int number) {
     const QString name = QStringLiteral(":%1").arg(number);
     EndWithTheTest(FServer);
-    FServer.start(QStringLiteral("Xvfb"), {name, "-nolisten", "tcp", "-screen", "0", "1024x768x24", "-dpi", "96"});
+    FServer.start(QStringLiteral("Xvfb"), {name, "-nolisten", "tcp", "-screen", "0", ScreenSize(), "-dpi", "96"});
     if (!FServer.waitForStarted()) {
         FFailure = QStringLiteral("Xvfb did not start: ") + FServer.errorString();
         return ServerStart::Failed;

@@ -1,8 +1,8 @@
 #pragma once
 
 // A private X server with a window manager, for the tests that show real windows: Xvfb (one screen
-// of 1024x768 at 24 bits and 96 dpi) and openbox. The server takes the first free display number
-// from ZANDREL_FIRST_DISPLAY on (99 without it; zandrel_add_test's X11 sets it from
+// of 1024x768 at 24 bits and 96 dpi, or the size ZANDREL_XVFB_SCREEN gives) and openbox. The server takes the first
+// free display number from ZANDREL_FIRST_DISPLAY on (99 without it; zandrel_add_test's X11 sets it from
 // ZANDREL_E2E_FIRST_DISPLAY) and goes on to the next one when another server takes a number first.
 // While it runs, DISPLAY of this process names it, so that the programs and tools that the test
 // starts, and a QApplication made afterwards, show on it.
