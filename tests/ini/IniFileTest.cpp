@@ -407,7 +407,56 @@ TEST_F(IniFileTest, NewLinesNeverJoinALastLineWithoutLineEnd) {
         ini.WriteString("B", "x", "1");
         ini.UpdateFile();
     }
-    EXPECT_EQ(ReadFileBytes(file), QByteArray("[A]\r\nk=1\r\nj=2\r\n[B]\r\nx=1\r\n\r\n"));
+    EXPECT_EQ(ReadFileBytes(file), QByteArray("[A]\r\nk=1\r\nj=2\r\n\r\n[B]\r\nx=1\r\n\r\n"));
+}
+
+// A new section goes after an empty line, as every section the document writes is followed by one;
+// an empty line already there (blanks count) is not doubled, and a new file starts with the header.
+TEST_F(IniFileTest, ANewSectionFollowsAnEmptyLine) {
+    const struct {
+        QByteArray before, after;
+    } cases[] = {
+        {"[Names]\r\nHistory0=a\r\n", "[Names]\r\nHistory0=a\r\n\r\n[Images]\r\nHistory0=b\r\n\r\n"},
+        {"[Names]\nHistory0=a\n", "[Names]\nHistory0=a\n\r\n[Images]\r\nHistory0=b\r\n\r\n"},
+        {"[Names]\rHistory0=a", "[Names]\rHistory0=a\r\n\r\n[Images]\r\nHistory0=b\r\n\r\n"},
+        {"[Names]\r\n", "[Names]\r\n\r\n[Images]\r\nHistory0=b\r\n\r\n"},
+        {"; only a remark", "; only a remark\r\n\r\n[Images]\r\nHistory0=b\r\n\r\n"},
+        {"[Names]\r\nHistory0=a\r\n \t\r\n", "[Names]\r\nHistory0=a\r\n \t\r\n[Images]\r\nHistory0=b\r\n\r\n"},
+        {"[Names]\r\nHistory0=a\r\n\r\n", "[Names]\r\nHistory0=a\r\n\r\n[Images]\r\nHistory0=b\r\n\r\n"},
+        {"", "[Images]\r\nHistory0=b\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.toStdString());
+        const QString file = write(c.before);
+        {
+            TMemIniFile ini(file);
+            ini.WriteString("Images", "History0", "b");
+            ini.UpdateFile();
+        }
+        EXPECT_EQ(ReadFileBytes(file), c.after);
+    }
+}
+
+// An erased section takes its empty lines along only where the lines before it end in one.
+TEST_F(IniFileTest, AnErasedSectionLeavesTheSectionsAroundItApart) {
+    const struct {
+        QByteArray before, after;
+    } cases[] = {
+        {"[A]\r\nk=1\r\n\r\n[B]\r\nx=1", "[A]\r\nk=1\r\n\r\n[C]\r\ny=2\r\n\r\n"},
+        {"[A]\r\nk=1\r\n[B]\r\nx=1\r\n\r\n[D]\r\nz=3\r\n", "[A]\r\nk=1\r\n\r\n[D]\r\nz=3\r\n\r\n[C]\r\ny=2\r\n\r\n"},
+        {"[B]\r\nx=1\r\n\r\n[D]\r\nz=3\r\n\r\n", "[D]\r\nz=3\r\n\r\n[C]\r\ny=2\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.toStdString());
+        const QString file = write(c.before);
+        {
+            TMemIniFile ini(file);
+            ini.EraseSection("B");
+            ini.WriteString("C", "y", "2");
+            ini.UpdateFile();
+        }
+        EXPECT_EQ(ReadFileBytes(file), c.after);
+    }
 }
 
 TEST_F(IniFileTest, ALinkedFileUpdatesItsTargetAndTheLinkStays) {
