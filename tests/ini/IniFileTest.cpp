@@ -98,6 +98,53 @@ TEST_F(IniFileTest, AWindows1252LineIsReadRightAndKeptAsItWas) {
     EXPECT_EQ(reread.ReadString("Config", "Image", ""), QString::fromUtf8("Ω.png"));
 }
 
+// A written line takes the encoding of the file's other lines beyond ASCII: Windows-1252 where they
+// mostly are, when it fits and does not read as UTF-8; else UTF-8.
+TEST_F(IniFileTest, AWrittenLineTakesTheEncodingOfTheOtherLines) {
+    const QByteArray windows = "[Config]\r\nHint=Gr\xFC\xDF"
+                               "e\r\n[Mail]\r\nHistory0=@stra\xDF"
+                               "e.de\r\n";
+    const QByteArray mostlyUtf8 = "[Config]\r\nHint=Gr\xC3\xBC\xC3\x9F"
+                                  "e\r\nImage=\xC3\xA4.png\r\n[Mail]\r\nHistory0=@stra\xDF"
+                                  "e.de\r\n";
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString value;
+        QByteArray line;
+    } cases[] = {
+        {"German into Windows-1252", windows, QString::fromUtf8("Öffnungszeiten für Bücher €"),
+         "History1=\xD6"
+         "ffnungszeiten f\xFC"
+         "r B\xFC"
+         "cher \x80\r\n"},
+        {"a character beyond it", windows, QString::fromUtf8("Grüße Ω"),
+         "History1=Gr\xC3\xBC\xC3\x9F"
+         "e \xCE\xA9\r\n"},
+        {"bytes that would read as UTF-8", windows, QString::fromUtf8("Ã¼"), "History1=\xC3\x83\xC2\xBC\r\n"},
+        {"mostly UTF-8", mostlyUtf8, QString::fromUtf8("für"),
+         "History1=f\xC3\xBC"
+         "r\r\n"},
+        {"ASCII only", "[Mail]\r\nHistory0=a\r\n", QString::fromUtf8("für"),
+         "History1=f\xC3\xBC"
+         "r\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = write(c.file);
+        {
+            TMemIniFile ini(file);
+            ini.WriteString("Mail", "History1", c.value);
+            ini.UpdateFile();
+        }
+        const QByteArray bytes = ReadFileBytes(file);
+        EXPECT_TRUE(bytes.startsWith(c.file)) << "the other lines stay as they were";
+        EXPECT_EQ(bytes.mid(c.file.size()), c.line);
+        TMemIniFile reread(file);
+        EXPECT_EQ(reread.ReadString("Mail", "History1", ""), c.value);
+    }
+}
+
 struct LosslessCase {
     const char* name;
     QByteArray bytes;

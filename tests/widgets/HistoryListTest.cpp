@@ -212,6 +212,25 @@ TEST_F(HistoryIniTest, NamedFileSaveKeepsTheOtherSectionsAndLoadsBack) {
     EXPECT_EQ(Entries(loaded), QStringList({"a", "b"}));
 }
 
+// A settings file brought from Windows stays in its code page when a German entry joins it.
+TEST_F(HistoryIniTest, AWindows1252FileGainsAGermanEntryInItsOwnEncoding) {
+    WriteFileBytes(iniName, "[Config]\r\nHint=Gr\xFC\xDF"
+                            "e\r\n\r\n[Hints]\r\nHistory0=Stra\xDF"
+                            "e\r\n\r\n");
+    THistoryList list;
+    list.LoadFromIni(iniName, "Hints");
+    list.AddString(QString::fromUtf8("Schöne Grüße"));
+    list.SaveToIni(iniName, "Hints", false);
+    EXPECT_EQ(ReadFileBytes(iniName), QByteArray("[Config]\r\nHint=Gr\xFC\xDF"
+                                                 "e\r\n\r\n[Hints]\r\nHistory0=Sch\xF6"
+                                                 "ne Gr\xFC\xDF"
+                                                 "e\r\nHistory1=Stra\xDF"
+                                                 "e\r\n\r\n"));
+    THistoryList reread;
+    reread.LoadFromIni(iniName, "Hints");
+    EXPECT_EQ(Entries(reread), (QStringList{QString::fromUtf8("Schöne Grüße"), QString::fromUtf8("Straße")}));
+}
+
 TEST_F(HistoryIniTest, FileFailuresReachTheCallerAndLeaveTheListAlone) {
     WriteFileBytes(home.filePath("plain"), "not a folder");
     const QString throughFile = home.filePath("plain/settings.ini");
