@@ -105,6 +105,10 @@ void TSettingsStore::DeleteKey(const QString& section, const QString& key) {
     Apply([=](TMemIniFile& ini) { ini.DeleteKey(section, key); });
 }
 
+void TSettingsStore::Merge(std::function<void(TMemIniFile&)> change) {
+    Apply(std::move(change));
+}
+
 void TSettingsStore::UpdateFile() {
     if (!(*FStamp == FileStamp::Of(FFileName))) {
         std::unique_ptr<TMemIniFile> fresh = ReadDocument();

@@ -224,3 +224,74 @@ TEST_F(HauptFormSettingsTest, AStrayByteGarblesNothingAndARunWithoutChangesKeeps
     { auto form = OpenForm(); }
     EXPECT_EQ(ReadFileBytes(SettingsFile()), afterFirstRun);
 }
+
+namespace {
+
+// The five history fields of a window, each with its section.
+std::vector<std::pair<THistoryCombo*, QString>> Histories(THauptForm& form) {
+    return {{form.hcBaseMail, "Mail"},
+            {form.hcName, "Names"},
+            {form.hcHinweis, "Hints"},
+            {form.hcImage, "Images"},
+            {form.hcDir, "Directories"}};
+}
+
+QStringList SectionEntries(const QString& section) {
+    const TMemIniFile ini(SettingsFile());
+    QStringList entries;
+    for (int i = 0; i < 15; ++i) {
+        const QString value = ini.ReadString(section, QStringLiteral("History%1").arg(i), QString());
+        if (!value.isEmpty())
+            entries << value;
+    }
+    return entries;
+}
+
+} // namespace
+
+// Two runs at once over one settings file: what each added to a history survives the other's end,
+// the later end's entries on top. The other run is a second window of this process, or another
+// process that writes the file while this window runs (then also when there was no file at first).
+TEST_F(HauptFormSettingsTest, WhatTwoRunsAtOnceAddToAHistoryBothSurvive) {
+    const struct {
+        const char* name;
+        bool fileAtStart;
+        bool otherProcess;
+    } cases[] = {{"two windows", true, false}, {"another process", true, true}, {"no file at first", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(SettingsFile());
+        QByteArray start;
+        for (const char* section : {"Mail", "Names", "Hints", "Images", "Directories"})
+            start += QByteArray("[") + section + "]\r\nHistory0=AAA\r\nHistory1=BBB\r\n\r\n";
+        if (c.fileAtStart)
+            WriteFileBytes(SettingsFile(), start);
+        const QStringList before = c.fileAtStart ? QStringList{"AAA", "BBB"} : QStringList{};
+
+        auto b = OpenForm();
+        if (c.otherProcess) {
+            TMemIniFile other(SettingsFile()); // as another run's end writes it
+            for (const auto& [combo, section] : Histories(*b)) {
+                for (int i = 0; i < before.size() + 1; ++i)
+                    other.WriteString(section, QStringLiteral("History%1").arg(i), (QStringList{"ONE"} + before)[i]);
+            }
+            other.UpdateFile();
+        } else {
+            auto a = OpenForm();
+            for (const auto& [combo, section] : Histories(*a))
+                combo->AddItem("ONE");
+            a.reset();
+        }
+        for (const auto& [combo, section] : Histories(*b)) {
+            combo->AddItem("BBB"); // already there: moved to the top
+            combo->AddItem("TWO");
+        }
+        b.reset();
+
+        for (const char* section : {"Mail", "Names", "Hints", "Images", "Directories"}) {
+            EXPECT_EQ(SectionEntries(section),
+                      c.fileAtStart ? QStringList({"TWO", "BBB", "ONE", "AAA"}) : QStringList({"TWO", "BBB", "ONE"}))
+                << section;
+        }
+    }
+}
