@@ -295,3 +295,60 @@ TEST_F(HauptFormSettingsTest, WhatTwoRunsAtOnceAddToAHistoryBothSurvive) {
         }
     }
 }
+
+// Another program changes each value of "Config" while the window runs: the change stays where the
+// window left that value as it read it, and gives way where the window changed it; the program's
+// other keys and sections stay either way.
+TEST_F(HauptFormSettingsTest, AnotherProgramsChangeToAValueTheWindowLeftStays) {
+    const struct {
+        const char* key; // nullptr: the name part, whose key is the settings file's own path
+        const char* theirs;
+        std::function<void(THauptForm&)> change;
+        const char* ours;
+    } cases[] = {
+        {"BaseAddress", "@changed-by-other.org", [](THauptForm& f) { f.hcBaseMail->setEditText("@mine.org"); },
+         "@mine.org"},
+        {"Hint", "their hint", [](THauptForm& f) { f.hcHinweis->setEditText("my hint"); }, "my hint"},
+        {"Image", "their.png", [](THauptForm& f) { f.hcImage->setEditText("my.png"); }, "my.png"},
+        {nullptr, "theirname", [](THauptForm& f) { f.hcName->setEditText("myname"); }, "myname"},
+        {"Width", "77", [](THauptForm& f) { f.udWidth->setValue(55); }, "55"},
+        {"Height", "88", [](THauptForm& f) { f.udHeight->setValue(66); }, "66"},
+        {"Directory", "/their/www/", [](THauptForm& f) { f.hcDir->setEditText("/my/www/"); }, "/my/www/"},
+        {"ScriptType", "7", [](THauptForm& f) { f.rbScriptLong->setChecked(true); }, "0"},
+    };
+    for (const auto& c : cases) {
+        const QString key = c.key ? QString(c.key) : SettingsFile();
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(key.toStdString() + (changed ? " changed in the window" : " left in the window"));
+            WriteFileBytes(SettingsFile(), "[Config]\r\nBaseAddress=@example.org\r\nHint=hint\r\nImage=at.png\r\n"
+                                           "Width=30\r\nHeight=40\r\nDirectory=/srv/www/\r\nScriptType=1\r\n" +
+                                               QFile::encodeName(SettingsFile()) + "=anna\r\n\r\n");
+            {
+                auto form = OpenForm();
+                if (changed)
+                    c.change(*form);
+                TMemIniFile other(SettingsFile());
+                other.WriteString("Config", key, c.theirs);
+                other.WriteString("Config", "Theirs", "kept");
+                other.WriteString("Foreign", "Key", "kept too");
+                other.UpdateFile();
+            }
+            const TMemIniFile ini(SettingsFile());
+            EXPECT_EQ(ini.ReadString("Config", key, "-"), changed ? c.ours : c.theirs);
+            EXPECT_EQ(ini.ReadString("Config", "Theirs", "-"), "kept");
+            EXPECT_EQ(ini.ReadString("Foreign", "Key", "-"), "kept too");
+        }
+    }
+}
+
+// A value the file lacks, or holds unreadable, is written all the same, as on a first start.
+TEST_F(HauptFormSettingsTest, AValueTheFileLacksOrCannotReadIsWrittenAtTheEnd) {
+    WriteFileBytes(SettingsFile(), "[Config]\r\nWidth=abc\r\nScriptType=x\r\n");
+    { auto form = OpenForm(); }
+    const TMemIniFile ini(SettingsFile());
+    EXPECT_EQ(ini.ReadSection("Config"), QStringList({"Width", "ScriptType", "BaseAddress", "Hint", "Image",
+                                                      SettingsFile(), "Height", "Directory"}));
+    EXPECT_EQ(ini.ReadString("Config", "Width", "-"), "20");
+    EXPECT_EQ(ini.ReadString("Config", "ScriptType", "-"), "1");
+    EXPECT_EQ(ini.ReadString("Config", "Height", "-"), "15");
+}
