@@ -31,6 +31,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -314,21 +315,20 @@ public:
         if (FFrom == FTo)
             FFrom = from;
         FTo = to;
-        FLastBlank = EndsWithBlankLine(FText.text(), from, to, FText.checkEachLine());
-        FWritten = true;
+        FLastCopy = {from, to}; // looked into only when a separator may be needed
+        FLast = Last::Copied;
     }
     void line(const QString& text) {
         close();
         FText.appendLine(FOut.owned(), text);
-        FLastBlank = text.trimmed().isEmpty();
-        FWritten = true;
+        FLast = text.trimmed().isEmpty() ? Last::Blank : Last::Line;
     }
     void added(const IniKeys& keys) {
         if (!keys.hasAdded())
             return;
         close();
         keys.appendAdded(FOut.owned());
-        FLastBlank = false;
+        FLast = Last::Line;
     }
     // A new section follows an empty line, as the sections the document writes do, unless it is
     // the first thing in the file.
@@ -337,7 +337,11 @@ public:
         if (needsSeparator())
             line(QString());
     }
-    bool needsSeparator() const { return FWritten && !FLastBlank; }
+    bool needsSeparator() const {
+        if (FLast == Last::Copied)
+            return !EndsWithBlankLine(FText.text(), FLastCopy.first, FLastCopy.second, FText.checkEachLine());
+        return FLast == Last::Line;
+    }
     void flush() {
         if (FFrom == FTo)
             return;
@@ -352,8 +356,9 @@ private:
     ComposedFile& FOut;
     qsizetype FFrom = 0, FTo = 0; // the run waiting to be copied
     bool FOpen = false;
-    bool FWritten = false;   // any line so far
-    bool FLastBlank = false; // the last line written is empty
+    enum class Last { Nothing, Copied, Blank, Line }; // what was written last
+    Last FLast = Last::Nothing;
+    std::pair<qsizetype, qsizetype> FLastCopy; // the last run copied, for Last::Copied
 
     void close() {
         flush();
