@@ -29,6 +29,13 @@ void Check(int result) {
         Fail(errno);
 }
 
+// A failure to make the new file or to give it the old one's name: permissions are the folder's.
+[[noreturn]] void FailInFolder(int error) {
+    if (error == EACCES || error == EPERM)
+        throw FolderRefusedError(SystemErrorText(error));
+    Fail(error);
+}
+
 QByteArray FolderOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
@@ -125,7 +132,7 @@ public:
                 return;
             }
             if (errno != EEXIST)
-                Fail(errno);
+                FailInFolder(errno);
         }
         Fail(EEXIST);
     }
@@ -150,7 +157,8 @@ public:
     }
 
     void renameOver(const QByteArray& target) {
-        Check(Calls().rename(FPath.constData(), target.constData()));
+        if (Calls().rename(FPath.constData(), target.constData()) != 0)
+            FailInFolder(errno);
         FRenamed = true;
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Errors.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -19,6 +21,14 @@
 void WriteFileAtomically(const QString& fileName, const QByteArray& bytes);
 // The same for content given in pieces, written one after the other.
 void WriteFileAtomically(const QString& fileName, const std::vector<QByteArrayView>& pieces);
+
+// Raised by the writers above when the folder refuses the new file: it may not be made there, or
+// may not take the old file's name (a sticky folder, the old file someone else's). The old file is
+// as it was.
+class FolderRefusedError : public ZandrelError {
+public:
+    using ZandrelError::ZandrelError;
+};
 
 // The same steps for the very name given, with no link followed: whatever that name holds (a
 // symbolic link included) is replaced, so the caller checks it first. old is what the caller found

@@ -6,7 +6,7 @@
 // written as they were read, byte for byte, line ends and all, and so are lines it cannot read (an
 // 8-bit line that is not valid UTF-8 reads as Windows-1252). Changed and new lines are written in the
 // file's encoding with CR LF; keys the program adds to a section follow its last line that is not
-// empty, and a new section goes at the end, followed by an empty line.
+// empty, and a new section goes at the end, after an empty line and followed by one.
 // - Comment lines (";...") and lines that are no key stay in place. Such lines after an empty line
 //   and directly before a section header belong to that section, and go when it is erased.
 // - A section that appears twice reads as one; its keys are added after its last part.
@@ -31,6 +31,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -231,6 +232,19 @@ std::optional<int> TMemIniFile::Data::readNumber(const QString& section, const Q
     return ParseInteger(keysOf(*s).value(k, QString()));
 }
 
+// Whether the last line of the text from one line start to another is empty (blanks only).
+static bool EndsWithBlankLine(QByteArrayView text, qsizetype from, qsizetype to, bool checkEach) {
+    qsizetype end = to;
+    if (end - 2 >= from && text[end - 1] == '\n' && text[end - 2] == '\r')
+        end -= 2;
+    else if (end > from && (text[end - 1] == '\n' || text[end - 1] == '\r'))
+        --end;
+    qsizetype start = end;
+    while (start > from && text[start - 1] != '\n' && text[start - 1] != '\r')
+        --start;
+    return ScanLine(text, start, checkEach).kind == LineKind::Blank;
+}
+
 // Builds the written file: the file's own bytes where nothing changed, lines of the program's
 // making elsewhere; keeps lines apart where the file's last line has no line end.
 // The file as it is to be written: runs of the bytes as read, and the lines the program writes.
@@ -301,16 +315,32 @@ public:
         if (FFrom == FTo)
             FFrom = from;
         FTo = to;
+        FLastCopy = {from, to}; // looked into only when a separator may be needed
+        FLast = Last::Copied;
     }
     void line(const QString& text) {
         close();
         FText.appendLine(FOut.owned(), text);
+        FLast = text.trimmed().isEmpty() ? Last::Blank : Last::Line;
     }
     void added(const IniKeys& keys) {
         if (!keys.hasAdded())
             return;
         close();
         keys.appendAdded(FOut.owned());
+        FLast = Last::Line;
+    }
+    // A new section follows an empty line, as the sections the document writes do, unless it is
+    // the first thing in the file.
+    void separate() {
+        flush();
+        if (needsSeparator())
+            line(QString());
+    }
+    bool needsSeparator() const {
+        if (FLast == Last::Copied)
+            return !EndsWithBlankLine(FText.text(), FLastCopy.first, FLastCopy.second, FText.checkEachLine());
+        return FLast == Last::Line;
     }
     void flush() {
         if (FFrom == FTo)
@@ -326,6 +356,9 @@ private:
     ComposedFile& FOut;
     qsizetype FFrom = 0, FTo = 0; // the run waiting to be copied
     bool FOpen = false;
+    enum class Last { Nothing, Copied, Blank, Line }; // what was written last
+    Last FLast = Last::Nothing;
+    std::pair<qsizetype, qsizetype> FLastCopy; // the last run copied, for Last::Copied
 
     void close() {
         flush();
@@ -339,8 +372,11 @@ void TMemIniFile::Data::composePart(size_t partId, PartWriter& out) {
     const Part& part = parts[partId];
     const qsizetype end = partEnd(partId);
     Section& s = sections[part.section];
-    if (s.erased)
+    if (s.erased) {
+        if (out.needsSeparator()) // the empty lines after it keep the part before it apart
+            out.copy(part.bodyEnd, end);
         return;
+    }
     if (!s.opened) {
         out.copy(part.lead, end);
         return;
@@ -384,6 +420,7 @@ ComposedFile TMemIniFile::Data::compose() {
     for (const Section& s : sections) {
         if (s.firstPart != None || s.erased)
             continue;
+        writer.separate();
         writer.line(QLatin1Char('[') + s.opened->addedName + QLatin1Char(']'));
         writer.added(s.opened->keys);
         writer.line(QString());

@@ -41,6 +41,25 @@ bool IsLowSurrogate(char16_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
+bool IsAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether more of the lines beyond ASCII are Windows-1252 (not valid UTF-8) than UTF-8.
+bool MostlyWindows1252(QByteArrayView text) {
+    qsizetype windows = 0, utf8 = 0;
+    for (qsizetype pos = 0; pos < text.size();) {
+        qsizetype end = pos;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        const QByteArrayView line = text.sliced(pos, end - pos);
+        if (!IsAscii(line))
+            ++(IsValidUtf8(line) ? utf8 : windows);
+        pos = end + 1;
+    }
+    return windows > utf8;
+}
+
 } // namespace
 
 IniText::IniText(QByteArray bytes) : FBytes(std::move(bytes)) {
@@ -112,9 +131,24 @@ void IniText::appendLine(QByteArray& out, const QString& line) const {
         AppendUtf16(out, line + QStringLiteral("\r\n"), FEncoding == TextEncoding::Utf16BeBom);
         return;
     default:
+        if (writesWindows1252()) {
+            // A line that would read as UTF-8 ("Ã¼" is the UTF-8 of "ü") goes in UTF-8 itself.
+            const std::optional<QByteArray> bytes = EncodeWindows1252(line);
+            if (bytes && (IsAscii(*bytes) || !IsValidUtf8(*bytes))) {
+                out += *bytes;
+                out += "\r\n";
+                return;
+            }
+        }
         out += line.toUtf8();
         out += "\r\n";
     }
+}
+
+bool IniText::writesWindows1252() const {
+    if (!FWritesWindows1252)
+        FWritesWindows1252 = FEncoding == TextEncoding::Utf8 && FCheckEachLine && MostlyWindows1252(FText);
+    return *FWritesWindows1252;
 }
 
 void IniText::appendLineBreak(QByteArray& out) const {

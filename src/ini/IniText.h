@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // A settings file's bytes as read, and its text as the document parses it: UTF-8 where the file is
@@ -27,7 +28,9 @@ public:
 
     // The bytes of the text from one line start to another (or to the end).
     QByteArrayView bytesOf(qsizetype from, qsizetype to) const;
-    // Appends a line the program writes, in the file's encoding, with CR LF.
+    // Appends a line the program writes, in the file's encoding, with CR LF. In an 8-bit file
+    // whose lines beyond ASCII are mostly Windows-1252, a line goes in Windows-1252 where it fits
+    // and reads back the same, else in UTF-8.
     void appendLine(QByteArray& out, const QString& line) const;
     // Appends a line break of the file's encoding; an odd byte ending a UTF-16 file becomes U+FFFD.
     void appendLineBreak(QByteArray& out) const;
@@ -39,8 +42,10 @@ private:
     TextEncoding FEncoding = TextEncoding::Utf8;
     qsizetype FMarkSize = 0;
     bool FCheckEachLine = false;
-    std::vector<qsizetype> FLineText, FLineBytes; // UTF-16 only: where each line begins in both
+    mutable std::optional<bool> FWritesWindows1252; // told at the first line written
+    std::vector<qsizetype> FLineText, FLineBytes;   // UTF-16 only: where each line begins in both
 
     void convertUtf16(bool bigEndian);
     qsizetype byteOffset(qsizetype textOffset) const;
+    bool writesWindows1252() const;
 };

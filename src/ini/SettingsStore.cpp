@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <map>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +37,43 @@ TSettingsStore* SharedStore(const QString& fileName) {
     const auto it = Registry().find(RegistryKey(fileName));
     return it == Registry().end() ? nullptr : it->second.store.get();
 }
+
+// Runs of the program that end at the same moment take turns: each holds a lock on the settings
+// file from its look at whether the file changed to its write. A writer replaces the file, so a
+// lock won on a file that is no longer at the name is given up and taken on the new one. A file
+// that is missing, cannot be opened or stays locked too long is written without the lock.
+class SettingsFileLock {
+public:
+    explicit SettingsFileLock(const QString& fileName) {
+        const QByteArray name = QFile::encodeName(fileName);
+        for (int attempt = 0; attempt < 500 && !fileName.isEmpty(); ++attempt) {
+            FFd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (FFd < 0)
+                return;
+            struct stat locked = {}, named = {};
+            if (::fstat(FFd, &locked) != 0 || !S_ISREG(locked.st_mode))
+                return;
+            if (::flock(FFd, LOCK_EX | LOCK_NB) == 0) {
+                if (::stat(name.constData(), &named) == 0 && named.st_dev == locked.st_dev &&
+                    named.st_ino == locked.st_ino)
+                    return;
+            } else {
+                QThread::msleep(10); // another run is writing
+            }
+            ::close(FFd);
+            FFd = -1;
+        }
+    }
+    ~SettingsFileLock() {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    SettingsFileLock(const SettingsFileLock&) = delete;
+    SettingsFileLock& operator=(const SettingsFileLock&) = delete;
+
+private:
+    int FFd = -1;
+};
 
 } // namespace
 
@@ -105,7 +146,12 @@ void TSettingsStore::DeleteKey(const QString& section, const QString& key) {
     Apply([=](TMemIniFile& ini) { ini.DeleteKey(section, key); });
 }
 
+void TSettingsStore::Merge(std::function<void(TMemIniFile&)> change) {
+    Apply(std::move(change));
+}
+
 void TSettingsStore::UpdateFile() {
+    const SettingsFileLock lock(FFileName);
     if (!(*FStamp == FileStamp::Of(FFileName))) {
         std::unique_ptr<TMemIniFile> fresh = ReadDocument();
         for (const Change& change : FJournal)

@@ -26,6 +26,9 @@ public:
     void WriteBool(const QString& section, const QString& key, bool value);
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& key);
+    // A change that looks at the document it is made on, such as a merge with what is there: when
+    // another process wrote the file meanwhile, it is made again on the file as it is then.
+    void Merge(std::function<void(TMemIniFile&)> change);
 
     // Writes the whole document back; reads the file anew first when it changed since it was read.
     void UpdateFile();

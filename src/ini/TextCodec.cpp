@@ -5,7 +5,9 @@
 #include "ini/TextCodec.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -119,6 +121,23 @@ QString DecodeWindows1252(QByteArrayView bytes) {
         out[i] = (c >= 0x80 && c <= 0x9F) ? QChar(Cp1252High[c - 0x80]) : QChar(c);
     }
     return text;
+}
+
+std::optional<QByteArray> EncodeWindows1252(const QString& text) {
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes[i] = char(u);
+            continue;
+        }
+        const char16_t* const end = std::end(Cp1252High);
+        const char16_t* const found = std::find(std::begin(Cp1252High), end, u);
+        if (found == end)
+            return std::nullopt;
+        bytes[i] = char(0x80 + (found - std::begin(Cp1252High)));
+    }
+    return bytes;
 }
 
 DecodedText DecodeText(const QByteArray& bytes) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <optional>
 
 // Encodings of the text files the program reads and writes back (settings file, manual).
 enum class TextEncoding {
@@ -30,3 +31,5 @@ bool IsValidUtf8(QByteArrayView bytes);
 
 // Windows-1252 at 0x80-0x9F; the five unassigned bytes keep their C1 control code, as Windows maps them.
 QString DecodeWindows1252(QByteArrayView bytes);
+// The text in Windows-1252, mapped as DecodeWindows1252 reads it; nothing when a character does not fit.
+std::optional<QByteArray> EncodeWindows1252(const QString& text);

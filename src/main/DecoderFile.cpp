@@ -71,6 +71,22 @@ public:
 
     std::optional<struct stat> found() const { return FFd >= 0 ? std::optional<struct stat>(FStat) : std::nullopt; }
 
+    // For a folder that refuses a new file: the bytes go over the old ones from the start, and only
+    // then is the file cut to their size and synced. Empty on success, else why not.
+    QString writeInPlace(QByteArrayView bytes) const {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t written = ::pwrite(FFd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return SystemErrorText(written < 0 ? errno : EIO);
+            done += written;
+        }
+        if (::ftruncate(FFd, off_t(bytes.size())) != 0 || ::fsync(FFd) != 0)
+            return SystemErrorText(errno);
+        return QString();
+    }
+
 private:
     static QString OpenReason(int error) {
         if (error == ELOOP)
@@ -106,6 +122,8 @@ TFileWriteResult WriteFileIntoFolder(const QString& folder, const QString& name,
         return result;
     try {
         ReplaceFileAtomically(result.fileName, old.found(), {QByteArrayView(bytes)});
+    } catch (const FolderRefusedError& error) {
+        result.reason = old.found() ? old.writeInPlace(bytes) : error.message();
     } catch (const ZandrelError& error) {
         result.reason = error.message();
     }

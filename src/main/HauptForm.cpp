@@ -288,6 +288,7 @@ void THauptForm::ReadSettings() {
     udHeight->setValue(settings.height);
     hcDir->setEditText(settings.directory);
     (settings.scriptTag ? rbScriptShort : rbScriptLong)->setChecked(true);
+    FReadSettings = CurrentSettings(); // as shown: a width of 5 in the file shows as 10
 }
 
 void THauptForm::BindHistories() {
@@ -310,7 +311,7 @@ void THauptForm::FormDestroy() {
     RunReported([this] { WriteSettings(); });
 }
 
-void THauptForm::WriteSettings() {
+MainSettings THauptForm::CurrentSettings() const {
     MainSettings settings;
     settings.baseAddress = hcBaseMail->currentText();
     settings.hint = hcHinweis->currentText();
@@ -320,7 +321,19 @@ void THauptForm::WriteSettings() {
     settings.height = udHeight->value();
     settings.directory = hcDir->currentText();
     settings.scriptTag = rbScriptShort->isChecked();
-    ChangeSettingsFile(IniName, [&](TSettingsStore& ini) { WriteMainSettings(ini, IniName, settings); });
+    return settings;
+}
+
+// Only what the run changed goes over the file, so that another run's or program's changes to
+// the other values stay; without a reading of the file, everything is written.
+void THauptForm::WriteSettings() {
+    const MainSettings settings = CurrentSettings();
+    ChangeSettingsFile(IniName, [&](TSettingsStore& ini) {
+        if (FReadSettings)
+            WriteChangedMainSettings(ini, IniName, settings, *FReadSettings);
+        else
+            WriteMainSettings(ini, IniName, settings);
+    });
 }
 
 void THauptForm::btCopyClick() {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "main/MainSettings.h"
+
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -98,7 +101,10 @@ private:
     void ReadSettings();
     void BindHistories();
     void WriteSettings();
+    MainSettings CurrentSettings() const;
 
     // The run's one document of the settings file, shared by the window and its history fields.
     std::unique_ptr<TSettingsSession> FSettings;
+    // The inputs as the window showed them once read from the file; what the run changed is told by them.
+    std::optional<MainSettings> FReadSettings;
 };

@@ -20,6 +20,43 @@ template <typename Ini> void WriteConfig(Ini& ini, const QString& iniName, const
     ini.WriteBool(ConfigSection, QStringLiteral("ScriptType"), s.scriptTag);
 }
 
+// One value of "Config": written when the run changed it, else only where the file lacks it.
+void WriteIfChanged(TSettingsStore& ini, const QString& key, const QString& value, const QString& read) {
+    if (value != read) {
+        ini.WriteString(ConfigSection, key, value);
+        return;
+    }
+    ini.Merge([key, value](TMemIniFile& file) {
+        if (!file.ValueExists(ConfigSection, key))
+            file.WriteString(ConfigSection, key, value);
+    });
+}
+
+void WriteIfChanged(TSettingsStore& ini, const QString& key, int value, int read) {
+    if (value != read) {
+        ini.WriteInteger(ConfigSection, key, value);
+        return;
+    }
+    ini.Merge([key, value](TMemIniFile& file) {
+        const bool readable =
+            file.ReadInteger(ConfigSection, key, 0) != 0 || file.ReadInteger(ConfigSection, key, 1) != 1;
+        if (!readable)
+            file.WriteInteger(ConfigSection, key, value);
+    });
+}
+
+void WriteIfChanged(TSettingsStore& ini, const QString& key, bool value, bool read) {
+    if (value != read) {
+        ini.WriteBool(ConfigSection, key, value);
+        return;
+    }
+    ini.Merge([key, value](TMemIniFile& file) {
+        const bool readable = file.ReadBool(ConfigSection, key, false) || !file.ReadBool(ConfigSection, key, true);
+        if (!readable)
+            file.WriteBool(ConfigSection, key, value);
+    });
+}
+
 } // namespace
 
 MainSettings ReadMainSettings(const TMemIniFile& ini, const QString& iniName) {
@@ -42,6 +79,18 @@ void WriteMainSettings(TMemIniFile& ini, const QString& iniName, const MainSetti
 
 void WriteMainSettings(TSettingsStore& ini, const QString& iniName, const MainSettings& s) {
     WriteConfig(ini, iniName, s);
+}
+
+void WriteChangedMainSettings(TSettingsStore& ini, const QString& iniName, const MainSettings& s,
+                              const MainSettings& read) {
+    WriteIfChanged(ini, QStringLiteral("BaseAddress"), s.baseAddress, read.baseAddress);
+    WriteIfChanged(ini, QStringLiteral("Hint"), s.hint, read.hint);
+    WriteIfChanged(ini, QStringLiteral("Image"), s.image, read.image);
+    WriteIfChanged(ini, iniName, s.namePart, read.namePart);
+    WriteIfChanged(ini, QStringLiteral("Width"), s.width, read.width);
+    WriteIfChanged(ini, QStringLiteral("Height"), s.height, read.height);
+    WriteIfChanged(ini, QStringLiteral("Directory"), s.directory, read.directory);
+    WriteIfChanged(ini, QStringLiteral("ScriptType"), s.scriptTag, read.scriptTag);
 }
 
 int ClampSpinValue(int value) {

@@ -20,6 +20,11 @@ struct MainSettings {
 MainSettings ReadMainSettings(const TMemIniFile& ini, const QString& iniName);
 void WriteMainSettings(TMemIniFile& ini, const QString& iniName, const MainSettings& settings);
 void WriteMainSettings(TSettingsStore& ini, const QString& iniName, const MainSettings& settings);
+// Writes the values that differ from those the run read; one it left as it was is written only
+// where the file, as it is when written, lacks it (or holds nothing readable), so that another
+// program's change to it stays.
+void WriteChangedMainSettings(TSettingsStore& ini, const QString& iniName, const MainSettings& settings,
+                              const MainSettings& read);
 
 // The range of the width and height spinners; a value read from the file is shown as the nearest
 // bound.

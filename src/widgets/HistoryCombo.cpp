@@ -116,6 +116,8 @@ void THistoryCombo::LoadFromIni(const QString& iniName, const QString& iniSectio
     if (QFileInfo(iniName).isFile() && !iniSection.isEmpty()) {
         FHistoryList->LoadFromIni(iniName, iniSection);
         UpdateList();
+    } else if (FHistoryList->Count() == 0) {
+        FHistoryList->MarkRead(iniName, iniSection); // what the field adds joins what another run writes
     }
     FIniFileName = iniName;
     FIniSection = iniSection;

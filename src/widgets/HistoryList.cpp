@@ -11,12 +11,51 @@ constexpr int MinLen = 1;
 constexpr int MaxLenLimit = 100;
 constexpr int HistoryGroupIndex = 99;
 
-// The same keys go into an open document and into a settings file's shared one.
-template <typename Ini> void WriteHistory(Ini& ini, const TStringList& list, const QString& section, bool erase) {
+void WriteHistory(TMemIniFile& ini, const TStringList& list, const QString& section, bool erase) {
     if (erase)
         ini.EraseSection(section);
     for (int i = 0; i < list.Count(); ++i)
         ini.WriteString(section, HistoryKey(i), HistoryValueToIni(list.Strings(i)));
+}
+
+void ReadHistory(const TMemIniFile& ini, const QString& section, int maxLen, TStringList& list) {
+    list.Clear();
+    for (int i = 0; i < maxLen; ++i) {
+        const QString value = HistoryValueFromIni(ini.ReadString(section, HistoryKey(i), QString()));
+        if (!value.isEmpty())
+            list.Add(value);
+    }
+}
+
+TStringList TextsOf(const TStringList& list) {
+    TStringList texts;
+    for (int i = 0; i < list.Count(); ++i)
+        texts.Add(list.Strings(i));
+    return texts;
+}
+
+bool SameTexts(const TStringList& a, const TStringList& b) {
+    if (a.Count() != b.Count())
+        return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        if (a.Strings(i) != b.Strings(i))
+            return false;
+    }
+    return true;
+}
+
+// The section as the file has it now, with the edits made again on it.
+void MergeHistory(TMemIniFile& ini, const QString& section, const std::vector<HistoryEdit>& edits, int maxLen,
+                  bool erase) {
+    TStringList list;
+    ReadHistory(ini, section, maxLen, list);
+    const int read = list.Count();
+    ReplayHistoryEdits(list, edits, maxLen);
+    WriteHistory(ini, list, section, erase);
+    if (list.Count() < read) { // a removal: no key that was read may bring a copy back
+        for (int i = list.Count(); i < maxLen; ++i)
+            ini.DeleteKey(section, HistoryKey(i));
+    }
 }
 
 } // namespace
@@ -40,12 +79,14 @@ void THistoryList::AddStringObject(const QString& s, QObject* AObject) {
 void THistoryList::PutOnTop(const QString& s, QObject* object) {
     ClearMenu();
     AddToHistoryList(*this, s, FMaxLen, object);
+    FEdits.push_back({false, s});
     Refresh();
 }
 
 void THistoryList::RemString(const QString& s) {
     ClearMenu();
     RemoveFromHistoryList(*this, s);
+    FEdits.push_back({true, s});
     Refresh();
 }
 
@@ -87,16 +128,35 @@ void THistoryList::SaveToIni(TCustomIniFile& IniFile, const QString& IniSection,
 }
 
 void THistoryList::SaveToIni(const QString& IniName, const QString& IniSection, bool Erase) {
-    ChangeSettingsFile(IniName, [&](TSettingsStore& ini) { WriteHistory(ini, *this, IniSection, Erase); });
+    ChangeSettingsFile(IniName, [&](TSettingsStore& ini) { ini.Merge(SectionWriter(IniName, IniSection, Erase)); });
+}
+
+void THistoryList::MarkRead(const QString& IniName, const QString& IniSection) {
+    FReadFrom = {IniName, IniSection};
+    FRead = TextsOf(*this);
+    FEdits.clear();
+}
+
+// A list read from that section, and changed since only by AddString and RemString, is merged: its
+// edits are made again on the section as the file has it when it is written, so that what another
+// run of the program added meanwhile stays. Any other list (read from elsewhere or not at all,
+// changed through the base, AssignList or a shorter MaxLen) is written as it is.
+std::function<void(TMemIniFile&)> THistoryList::SectionWriter(const QString& iniName, const QString& section,
+                                                              bool erase) const {
+    TStringList replayed = TextsOf(FRead);
+    ReplayHistoryEdits(replayed, FEdits, FMaxLen);
+    if (FReadFrom != std::pair(iniName, section) || !SameTexts(replayed, *this)) {
+        const TStringList list = TextsOf(*this);
+        return [list, section, erase](TMemIniFile& ini) { WriteHistory(ini, list, section, erase); };
+    }
+    return [edits = FEdits, maxLen = FMaxLen, section, erase](TMemIniFile& ini) {
+        MergeHistory(ini, section, edits, maxLen, erase);
+    };
 }
 
 void THistoryList::LoadFromIni(const TCustomIniFile& IniFile, const QString& IniSection) {
-    Clear();
-    for (int i = 0; i < FMaxLen; ++i) {
-        const QString value = HistoryValueFromIni(IniFile.ReadString(IniSection, HistoryKey(i), QString()));
-        if (!value.isEmpty())
-            Add(value);
-    }
+    ReadHistory(IniFile, IniSection, FMaxLen, *this);
+    MarkRead(IniFile.FileName(), IniSection);
 }
 
 void THistoryList::LoadFromIni(const QString& IniName, const QString& IniSection) {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "ini/IniFile.h"
+#include "widgets/HistoryText.h"
 #include "widgets/MenuItems.h"
 #include "widgets/StringList.h"
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <QMenu>
 
@@ -35,10 +38,15 @@ public:
     void SaveToIni(TCustomIniFile& IniFile, const QString& IniSection, bool Erase);
     // Reads the whole file, writes the section into it and writes the file back, also when a step
     // fails. While a settings session over the file is open, the section goes into its document.
+    // What was put on top and removed since the list was read is made again on the section as the
+    // file has it then, so another run's entries stay (see SectionWriter).
     void SaveToIni(const QString& IniName, const QString& IniSection, bool Erase);
     void LoadFromIni(const TCustomIniFile& IniFile, const QString& IniSection);
     // From the open settings session's document of the file, else from the file.
     void LoadFromIni(const QString& IniName, const QString& IniSection);
+    // Takes the entries as those of the section as read (for a section the file does
+    // not have yet), so that what is added from now on is merged with it at the next save.
+    void MarkRead(const QString& IniName, const QString& IniSection);
     // Not called by the program; kept as part of the history list's interface.
     void AssignList(const TStrings& AList);
 
@@ -86,6 +94,7 @@ protected:
 
 private:
     void PutOnTop(const QString& s, QObject* object);
+    std::function<void(TMemIniFile&)> SectionWriter(const QString& iniName, const QString& section, bool erase) const;
     void Refresh();
     QAction* NewHistoryItem(int position);
     void BuildMenu2();
@@ -103,4 +112,7 @@ private:
     bool FShowHotKeys = true;
     bool FRadioMenu = false;
     QString FCheckedItem;
+    std::pair<QString, QString> FReadFrom; // the file and section of FRead
+    TStringList FRead;                     // the entries as read
+    std::vector<HistoryEdit> FEdits;       // what AddString and RemString did since
 };

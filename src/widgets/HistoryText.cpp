@@ -27,6 +27,15 @@ bool RemoveFromHistoryList(TStringList& list, const QString& entry) {
     return found >= 0;
 }
 
+void ReplayHistoryEdits(TStringList& list, const std::vector<HistoryEdit>& edits, int maxCount) {
+    for (const HistoryEdit& edit : edits) {
+        if (edit.removed)
+            RemoveFromHistoryList(list, edit.text);
+        else
+            AddToHistoryList(list, edit.text, maxCount);
+    }
+}
+
 QString HistoryKey(int position) {
     return QStringLiteral("History") + QString::number(position);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 class QObject;
 class TStringList;
@@ -14,6 +15,15 @@ class TStringList;
 void AddToHistoryList(TStringList& list, const QString& entry, int maxCount, QObject* object = nullptr);
 // Deletes the first entry equal to entry without regard to case; whether there was one.
 bool RemoveFromHistoryList(TStringList& list, const QString& entry);
+
+// One step of what a run did to a history since it was read: a text put on top, or removed.
+struct HistoryEdit {
+    bool removed = false;
+    QString text;
+};
+// Makes the steps again, in their order, on the list as it is now: what another run put there
+// stays where the steps leave it.
+void ReplayHistoryEdits(TStringList& list, const std::vector<HistoryEdit>& edits, int maxCount);
 
 // "History" followed by the position, counted from 0.
 QString HistoryKey(int position);

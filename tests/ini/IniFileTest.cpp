@@ -98,6 +98,53 @@ TEST_F(IniFileTest, AWindows1252LineIsReadRightAndKeptAsItWas) {
     EXPECT_EQ(reread.ReadString("Config", "Image", ""), QString::fromUtf8("Ω.png"));
 }
 
+// A written line takes the encoding of the file's other lines beyond ASCII: Windows-1252 where they
+// mostly are, when it fits and does not read as UTF-8; else UTF-8.
+TEST_F(IniFileTest, AWrittenLineTakesTheEncodingOfTheOtherLines) {
+    const QByteArray windows = "[Config]\r\nHint=Gr\xFC\xDF"
+                               "e\r\n[Mail]\r\nHistory0=@stra\xDF"
+                               "e.de\r\n";
+    const QByteArray mostlyUtf8 = "[Config]\r\nHint=Gr\xC3\xBC\xC3\x9F"
+                                  "e\r\nImage=\xC3\xA4.png\r\n[Mail]\r\nHistory0=@stra\xDF"
+                                  "e.de\r\n";
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString value;
+        QByteArray line;
+    } cases[] = {
+        {"German into Windows-1252", windows, QString::fromUtf8("Öffnungszeiten für Bücher €"),
+         "History1=\xD6"
+         "ffnungszeiten f\xFC"
+         "r B\xFC"
+         "cher \x80\r\n"},
+        {"a character beyond it", windows, QString::fromUtf8("Grüße Ω"),
+         "History1=Gr\xC3\xBC\xC3\x9F"
+         "e \xCE\xA9\r\n"},
+        {"bytes that would read as UTF-8", windows, QString::fromUtf8("Ã¼"), "History1=\xC3\x83\xC2\xBC\r\n"},
+        {"mostly UTF-8", mostlyUtf8, QString::fromUtf8("für"),
+         "History1=f\xC3\xBC"
+         "r\r\n"},
+        {"ASCII only", "[Mail]\r\nHistory0=a\r\n", QString::fromUtf8("für"),
+         "History1=f\xC3\xBC"
+         "r\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = write(c.file);
+        {
+            TMemIniFile ini(file);
+            ini.WriteString("Mail", "History1", c.value);
+            ini.UpdateFile();
+        }
+        const QByteArray bytes = ReadFileBytes(file);
+        EXPECT_TRUE(bytes.startsWith(c.file)) << "the other lines stay as they were";
+        EXPECT_EQ(bytes.mid(c.file.size()), c.line);
+        TMemIniFile reread(file);
+        EXPECT_EQ(reread.ReadString("Mail", "History1", ""), c.value);
+    }
+}
+
 struct LosslessCase {
     const char* name;
     QByteArray bytes;
@@ -407,7 +454,56 @@ TEST_F(IniFileTest, NewLinesNeverJoinALastLineWithoutLineEnd) {
         ini.WriteString("B", "x", "1");
         ini.UpdateFile();
     }
-    EXPECT_EQ(ReadFileBytes(file), QByteArray("[A]\r\nk=1\r\nj=2\r\n[B]\r\nx=1\r\n\r\n"));
+    EXPECT_EQ(ReadFileBytes(file), QByteArray("[A]\r\nk=1\r\nj=2\r\n\r\n[B]\r\nx=1\r\n\r\n"));
+}
+
+// A new section goes after an empty line, as every section the document writes is followed by one;
+// an empty line already there (blanks count) is not doubled, and a new file starts with the header.
+TEST_F(IniFileTest, ANewSectionFollowsAnEmptyLine) {
+    const struct {
+        QByteArray before, after;
+    } cases[] = {
+        {"[Names]\r\nHistory0=a\r\n", "[Names]\r\nHistory0=a\r\n\r\n[Images]\r\nHistory0=b\r\n\r\n"},
+        {"[Names]\nHistory0=a\n", "[Names]\nHistory0=a\n\r\n[Images]\r\nHistory0=b\r\n\r\n"},
+        {"[Names]\rHistory0=a", "[Names]\rHistory0=a\r\n\r\n[Images]\r\nHistory0=b\r\n\r\n"},
+        {"[Names]\r\n", "[Names]\r\n\r\n[Images]\r\nHistory0=b\r\n\r\n"},
+        {"; only a remark", "; only a remark\r\n\r\n[Images]\r\nHistory0=b\r\n\r\n"},
+        {"[Names]\r\nHistory0=a\r\n \t\r\n", "[Names]\r\nHistory0=a\r\n \t\r\n[Images]\r\nHistory0=b\r\n\r\n"},
+        {"[Names]\r\nHistory0=a\r\n\r\n", "[Names]\r\nHistory0=a\r\n\r\n[Images]\r\nHistory0=b\r\n\r\n"},
+        {"", "[Images]\r\nHistory0=b\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.toStdString());
+        const QString file = write(c.before);
+        {
+            TMemIniFile ini(file);
+            ini.WriteString("Images", "History0", "b");
+            ini.UpdateFile();
+        }
+        EXPECT_EQ(ReadFileBytes(file), c.after);
+    }
+}
+
+// An erased section takes its empty lines along only where the lines before it end in one.
+TEST_F(IniFileTest, AnErasedSectionLeavesTheSectionsAroundItApart) {
+    const struct {
+        QByteArray before, after;
+    } cases[] = {
+        {"[A]\r\nk=1\r\n\r\n[B]\r\nx=1", "[A]\r\nk=1\r\n\r\n[C]\r\ny=2\r\n\r\n"},
+        {"[A]\r\nk=1\r\n[B]\r\nx=1\r\n\r\n[D]\r\nz=3\r\n", "[A]\r\nk=1\r\n\r\n[D]\r\nz=3\r\n\r\n[C]\r\ny=2\r\n\r\n"},
+        {"[B]\r\nx=1\r\n\r\n[D]\r\nz=3\r\n\r\n", "[D]\r\nz=3\r\n\r\n[C]\r\ny=2\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.toStdString());
+        const QString file = write(c.before);
+        {
+            TMemIniFile ini(file);
+            ini.EraseSection("B");
+            ini.WriteString("C", "y", "2");
+            ini.UpdateFile();
+        }
+        EXPECT_EQ(ReadFileBytes(file), c.after);
+    }
 }
 
 TEST_F(IniFileTest, ALinkedFileUpdatesItsTargetAndTheLinkStays) {

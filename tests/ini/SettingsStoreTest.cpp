@@ -17,7 +17,10 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -158,6 +161,38 @@ TEST_F(SettingsStoreTest, AnotherProcessesWritesSurviveWhereTheRunWritesNothing)
         }
         EXPECT_EQ(SettingsFileReads() - reads, 2) << "at the start and once more at the end";
     }
+}
+
+// Another run that is writing the file holds it locked: this run's end waits for it, then merges
+// with what it wrote instead of writing first and being written over.
+TEST_F(SettingsStoreTest, AnEndWaitsForAnotherRunWritingTheFileAndKeepsItsWrite) {
+    const QString file = path("settings.ini");
+    WriteFileBytes(file, "[Config]\r\nWidth=1\r\n");
+    TSettingsSession session(file);
+    ChangeSettingsFile(file, [](TSettingsStore& ini) { ini.WriteString("Mine", "k", "1"); });
+    int locked[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    const pid_t other = ::fork();
+    if (other == 0) { // the other run: locks, takes its time, replaces the file and lets go
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+        const bool ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+        (void)!::write(locked[1], ok ? "1" : "0", 1);
+        ::usleep(300 * 1000);
+        WriteFileBytes(file + ".new", "[Config]\r\nWidth=1\r\n\r\n[Theirs]\r\nk=2\r\n");
+        ::rename(QFile::encodeName(file + ".new").constData(), QFile::encodeName(file).constData());
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(locked[0], &ok, 1), 1);
+    ASSERT_EQ(ok, '1');
+    session.Close();
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    ::close(locked[0]);
+    ::close(locked[1]);
+    const TMemIniFile result(file);
+    EXPECT_EQ(result.ReadString("Theirs", "k", "-"), "2");
+    EXPECT_EQ(result.ReadString("Mine", "k", "-"), "1");
 }
 
 TEST_F(SettingsStoreTest, AWriterThatFailsHalfWayLosesNothing) {

@@ -93,3 +93,12 @@ TEST(EncodeTextTest, Utf16ComesBackByteForByte) {
 }
 
 } // namespace
+
+TEST(TextCodecTest, Windows1252EncodesWhatItDecodesAndNothingElse) {
+    QByteArray every(256, '\0');
+    for (int b = 0; b < 256; ++b)
+        every[b] = char(b);
+    EXPECT_EQ(EncodeWindows1252(DecodeWindows1252(every)), every);
+    for (const char16_t beyond : {u'\u0080', u'\u009F', u'\u03A9', u'\u2190', u'\xD83D'})
+        EXPECT_FALSE(EncodeWindows1252(QString(QChar(beyond)))) << int(beyond);
+}

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <iostream>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -269,6 +270,111 @@ TEST_F(DecoderFileTest, NoPermissionSaysSoAndChangesNothing) {
     EXPECT_TRUE(QDir(path("closed")).isEmpty());
     EXPECT_EQ(QDir(path("open")).entryList(QDir::Files | QDir::Hidden), QStringList{"decode.js"});
     EXPECT_EQ(ReadFileBytes(path("open/decode.js")), "root's");
+}
+
+namespace {
+
+struct InPlaceCase {
+    const char* name;
+    mode_t folderMode;
+    bool filesOwner; // the writer owns the old file, else root does
+    mode_t fileMode;
+    std::function<QString()> reason; // empty: written in place
+};
+
+ino_t InodeOf(const QString& path) {
+    struct stat st = {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_ino;
+}
+
+} // namespace
+
+// A folder that refuses a new file, with a decode.js that the writer may write (a shared web root):
+// the old file takes the bytes itself. Root may write anywhere, so root's run writes as "nobody".
+TEST_F(DecoderFileTest, AFolderThatRefusesANewFileGetsTheOldFileWrittenInPlace) {
+    const bool root = ::geteuid() == 0;
+    const InPlaceCase cases[] = {
+        {"folder not writable", 0555, true, 0640, [] { return QString(); }},
+        {"sticky folder, someone else's file", 01777, false, 0666, [] { return QString(); }},
+        {"folder not writable, file not either", 0555, false, 0644, [] { return SystemErrorText(EACCES); }},
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(FDir.path()).constData(), 0755), 0);
+    for (const InPlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.filesOwner && !root) {
+            std::cout << "skipped " << c.name << ": a file of another user needs root to make\n";
+            continue;
+        }
+        const QString folder = path(c.name);
+        const QString file = folder + "/decode.js";
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QByteArray old = "old " + QByteArray(5000, 'x');
+        WriteFileBytes(file, old);
+        const QByteArray name = QFile::encodeName(file);
+        if (root && c.filesOwner) {
+            ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(::chmod(name.constData(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+        const ino_t inode = InodeOf(file);
+
+        const QString reason = WriteInChild(folder, [root] { return !root || BecomeNobody(); });
+        EXPECT_EQ(reason, c.reason());
+        EXPECT_EQ(ReadFileBytes(file), c.reason().isEmpty() ? Decoder : old);
+        EXPECT_EQ(InodeOf(file), inode) << "the same file";
+        EXPECT_EQ(ModeOf(file), c.fileMode);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"decode.js"});
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+}
+
+// Where the old file is written in place, a link, a pipe or a held file is still refused, and a
+// new file still cannot be made.
+TEST_F(DecoderFileTest, AFolderThatRefusesANewFileStillRefusesLinksPipesAndHeldFiles) {
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(QFile::encodeName(FDir.path()).constData(), 0755), 0);
+    const QString victim = path("victim.txt");
+    WriteFileBytes(victim, "notes");
+    ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0666), 0);
+    const struct {
+        const char* name;
+        std::function<bool(const QString& file)> make;
+        QString reason;
+    } cases[] = {
+        {"link", [&](const QString& file) { return QFile::link(victim, file); },
+         QStringLiteral("It is a symbolic link")},
+        {"pipe", [](const QString& file) { return ::mkfifo(QFile::encodeName(file).constData(), 0666) == 0; },
+         QStringLiteral("It is not a regular file")},
+        {"held",
+         [](const QString& file) {
+             WriteFileBytes(file, "held");
+             return ::chmod(QFile::encodeName(file).constData(), 0666) == 0;
+         },
+         QStringLiteral("It is in use by another program")},
+        {"none", [](const QString&) { return true; }, SystemErrorText(EACCES)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(c.name);
+        const QString file = folder + "/decode.js";
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_TRUE(c.make(file));
+        const int holder = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (QByteArray(c.name) == "held") {
+            ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        const QString before = Describe(file);
+
+        EXPECT_EQ(WriteInChild(folder, [root] { return !root || BecomeNobody(); }), c.reason);
+        EXPECT_EQ(Describe(file), before);
+        EXPECT_EQ(ReadFileBytes(victim), "notes");
+        if (holder >= 0)
+            ::close(holder);
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
 }
 
 TEST_F(DecoderFileTest, FullDiskKeepsTheOldFileWhole) {

@@ -224,3 +224,131 @@ TEST_F(HauptFormSettingsTest, AStrayByteGarblesNothingAndARunWithoutChangesKeeps
     { auto form = OpenForm(); }
     EXPECT_EQ(ReadFileBytes(SettingsFile()), afterFirstRun);
 }
+
+namespace {
+
+// The five history fields of a window, each with its section.
+std::vector<std::pair<THistoryCombo*, QString>> Histories(THauptForm& form) {
+    return {{form.hcBaseMail, "Mail"},
+            {form.hcName, "Names"},
+            {form.hcHinweis, "Hints"},
+            {form.hcImage, "Images"},
+            {form.hcDir, "Directories"}};
+}
+
+QStringList SectionEntries(const QString& section) {
+    const TMemIniFile ini(SettingsFile());
+    QStringList entries;
+    for (int i = 0; i < 15; ++i) {
+        const QString value = ini.ReadString(section, QStringLiteral("History%1").arg(i), QString());
+        if (!value.isEmpty())
+            entries << value;
+    }
+    return entries;
+}
+
+} // namespace
+
+// Two runs at once over one settings file: what each added to a history survives the other's end,
+// the later end's entries on top. The other run is a second window of this process, or another
+// process that writes the file while this window runs (then also when there was no file at first).
+TEST_F(HauptFormSettingsTest, WhatTwoRunsAtOnceAddToAHistoryBothSurvive) {
+    const struct {
+        const char* name;
+        bool fileAtStart;
+        bool otherProcess;
+    } cases[] = {{"two windows", true, false}, {"another process", true, true}, {"no file at first", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(SettingsFile());
+        QByteArray start;
+        for (const char* section : {"Mail", "Names", "Hints", "Images", "Directories"})
+            start += QByteArray("[") + section + "]\r\nHistory0=AAA\r\nHistory1=BBB\r\n\r\n";
+        if (c.fileAtStart)
+            WriteFileBytes(SettingsFile(), start);
+        const QStringList before = c.fileAtStart ? QStringList{"AAA", "BBB"} : QStringList{};
+
+        auto b = OpenForm();
+        if (c.otherProcess) {
+            TMemIniFile other(SettingsFile()); // as another run's end writes it
+            for (const auto& [combo, section] : Histories(*b)) {
+                for (int i = 0; i < before.size() + 1; ++i)
+                    other.WriteString(section, QStringLiteral("History%1").arg(i), (QStringList{"ONE"} + before)[i]);
+            }
+            other.UpdateFile();
+        } else {
+            auto a = OpenForm();
+            for (const auto& [combo, section] : Histories(*a))
+                combo->AddItem("ONE");
+            a.reset();
+        }
+        for (const auto& [combo, section] : Histories(*b)) {
+            combo->AddItem("BBB"); // already there: moved to the top
+            combo->AddItem("TWO");
+        }
+        b.reset();
+
+        for (const char* section : {"Mail", "Names", "Hints", "Images", "Directories"}) {
+            EXPECT_EQ(SectionEntries(section),
+                      c.fileAtStart ? QStringList({"TWO", "BBB", "ONE", "AAA"}) : QStringList({"TWO", "BBB", "ONE"}))
+                << section;
+        }
+    }
+}
+
+// Another program changes each value of "Config" while the window runs: the change stays where the
+// window left that value as it read it, and gives way where the window changed it; the program's
+// other keys and sections stay either way.
+TEST_F(HauptFormSettingsTest, AnotherProgramsChangeToAValueTheWindowLeftStays) {
+    const struct {
+        const char* key; // nullptr: the name part, whose key is the settings file's own path
+        const char* theirs;
+        std::function<void(THauptForm&)> change;
+        const char* ours;
+    } cases[] = {
+        {"BaseAddress", "@changed-by-other.org", [](THauptForm& f) { f.hcBaseMail->setEditText("@mine.org"); },
+         "@mine.org"},
+        {"Hint", "their hint", [](THauptForm& f) { f.hcHinweis->setEditText("my hint"); }, "my hint"},
+        {"Image", "their.png", [](THauptForm& f) { f.hcImage->setEditText("my.png"); }, "my.png"},
+        {nullptr, "theirname", [](THauptForm& f) { f.hcName->setEditText("myname"); }, "myname"},
+        {"Width", "77", [](THauptForm& f) { f.udWidth->setValue(55); }, "55"},
+        {"Height", "88", [](THauptForm& f) { f.udHeight->setValue(66); }, "66"},
+        {"Directory", "/their/www/", [](THauptForm& f) { f.hcDir->setEditText("/my/www/"); }, "/my/www/"},
+        {"ScriptType", "7", [](THauptForm& f) { f.rbScriptLong->setChecked(true); }, "0"},
+    };
+    for (const auto& c : cases) {
+        const QString key = c.key ? QString(c.key) : SettingsFile();
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(key.toStdString() + (changed ? " changed in the window" : " left in the window"));
+            WriteFileBytes(SettingsFile(), "[Config]\r\nBaseAddress=@example.org\r\nHint=hint\r\nImage=at.png\r\n"
+                                           "Width=30\r\nHeight=40\r\nDirectory=/srv/www/\r\nScriptType=1\r\n" +
+                                               QFile::encodeName(SettingsFile()) + "=anna\r\n\r\n");
+            {
+                auto form = OpenForm();
+                if (changed)
+                    c.change(*form);
+                TMemIniFile other(SettingsFile());
+                other.WriteString("Config", key, c.theirs);
+                other.WriteString("Config", "Theirs", "kept");
+                other.WriteString("Foreign", "Key", "kept too");
+                other.UpdateFile();
+            }
+            const TMemIniFile ini(SettingsFile());
+            EXPECT_EQ(ini.ReadString("Config", key, "-"), changed ? c.ours : c.theirs);
+            EXPECT_EQ(ini.ReadString("Config", "Theirs", "-"), "kept");
+            EXPECT_EQ(ini.ReadString("Foreign", "Key", "-"), "kept too");
+        }
+    }
+}
+
+// A value the file lacks, or holds unreadable, is written all the same, as on a first start.
+TEST_F(HauptFormSettingsTest, AValueTheFileLacksOrCannotReadIsWrittenAtTheEnd) {
+    WriteFileBytes(SettingsFile(), "[Config]\r\nWidth=abc\r\nScriptType=x\r\n");
+    { auto form = OpenForm(); }
+    const TMemIniFile ini(SettingsFile());
+    EXPECT_EQ(ini.ReadSection("Config"), QStringList({"Width", "ScriptType", "BaseAddress", "Hint", "Image",
+                                                      SettingsFile(), "Height", "Directory"}));
+    EXPECT_EQ(ini.ReadString("Config", "Width", "-"), "20");
+    EXPECT_EQ(ini.ReadString("Config", "ScriptType", "-"), "1");
+    EXPECT_EQ(ini.ReadString("Config", "Height", "-"), "15");
+}

@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QStringList Entries(const TStringList& list) {
@@ -210,6 +212,68 @@ TEST_F(HistoryIniTest, NamedFileSaveKeepsTheOtherSectionsAndLoadsBack) {
     list.SaveToIni(iniName, "Mail", true);
     loaded.LoadFromIni(iniName, "Mail");
     EXPECT_EQ(Entries(loaded), QStringList({"a", "b"}));
+}
+
+// A list read from its section and changed by adding and removing is merged with what another run
+// wrote there meanwhile; a list changed otherwise is written as it is (over the keys it has).
+TEST_F(HistoryIniTest, AReadListsAddsAndRemovalsAreMadeAgainOnTheSectionAsItIsNow) {
+    const struct {
+        const char* name;
+        std::function<void(THistoryList&)> change;
+        QStringList written;
+    } cases[] = {
+        {"added",
+         [](THistoryList& l) {
+             AddAll(l, {"b", "mine"});
+         },
+         {"mine", "b", "theirs", "a", "c"}},
+        {"removed", [](THistoryList& l) { l.RemString("B"); }, {"theirs", "a", "c"}},
+        {"past the limit",
+         [](THistoryList& l) {
+             l.setMaxLen(4), AddAll(l, {"x", "y"});
+         },
+         {"y", "x", "theirs", "a"}},
+        {"assigned", [](THistoryList& l) { l.AssignList(TStringList{"z"}); }, {"z", "a", "b", "c"}},
+        {"nothing", [](THistoryList&) {}, {"theirs", "a", "b", "c"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(iniName, "[Mail]\r\nHistory0=a\r\nHistory1=b\r\nHistory2=c\r\n");
+        THistoryList list;
+        list.LoadFromIni(iniName, "Mail");
+        c.change(list);
+        {
+            TMemIniFile other(iniName); // another run puts its entry on top meanwhile
+            other.WriteString("Mail", "History0", "theirs");
+            other.WriteString("Mail", "History1", "a");
+            other.WriteString("Mail", "History2", "b");
+            other.WriteString("Mail", "History3", "c");
+            other.UpdateFile();
+        }
+        list.SaveToIni(iniName, "Mail", false);
+        THistoryList written;
+        written.LoadFromIni(iniName, "Mail");
+        EXPECT_EQ(Entries(written), c.written);
+    }
+}
+
+// A settings file brought from Windows stays in its code page when a German entry joins it.
+TEST_F(HistoryIniTest, AWindows1252FileGainsAGermanEntryInItsOwnEncoding) {
+    WriteFileBytes(iniName, "[Config]\r\nHint=Gr\xFC\xDF"
+                            "e\r\n\r\n[Hints]\r\nHistory0=Stra\xDF"
+                            "e\r\n\r\n");
+    THistoryList list;
+    list.LoadFromIni(iniName, "Hints");
+    list.AddString(QString::fromUtf8("Schöne Grüße"));
+    list.SaveToIni(iniName, "Hints", false);
+    EXPECT_EQ(ReadFileBytes(iniName), QByteArray("[Config]\r\nHint=Gr\xFC\xDF"
+                                                 "e\r\n\r\n[Hints]\r\nHistory0=Sch\xF6"
+                                                 "ne Gr\xFC\xDF"
+                                                 "e\r\nHistory1=Stra\xDF"
+                                                 "e\r\n\r\n"));
+    THistoryList reread;
+    reread.LoadFromIni(iniName, "Hints");
+    EXPECT_EQ(Entries(reread), (QStringList{QString::fromUtf8("Schöne Grüße"), QString::fromUtf8("Straße")}));
 }
 
 TEST_F(HistoryIniTest, FileFailuresReachTheCallerAndLeaveTheListAlone) {
