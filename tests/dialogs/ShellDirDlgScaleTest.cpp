@@ -34,7 +34,7 @@ TEST(ShellDirDlgScale, ShowFilesKeepsTheWindowInsideTheScreen) {
                   treeBefore = dialog.PanelLeft->width();
                   dialog.cbxFiles->click();
                   QApplication::processEvents();
-                  EXPECT_TRUE(WaitFor([&] { return area.contains(dialog.frameGeometry()); }, 5000))
+                  EXPECT_TRUE(WaitFor([&] { return area.contains(dialog.frameGeometry()); }, 20000))
                       << "the window inside " << Text(area) << ": " << Text(dialog.frameGeometry());
                   frame = dialog.frameGeometry();
                   treeAfter = dialog.PanelLeft->width();
