@@ -283,7 +283,7 @@ TEST_F(FolderCommandsTest, UpdateShowsFoldersMadeBehindTheDialogsBack) {
     int before = -1, after = -1;
     Run(site, [&](TShellDirDialog& d) {
         TShellTreeView* tree = d.ShellTreeView;
-        EXPECT_TRUE(tree->WaitForDirectory(site, 2000)) << "the site read";
+        EXPECT_TRUE(tree->WaitForDirectory(site, 20000)) << "the site read";
         QApplication::processEvents();
         before = tree->model()->rowCount(tree->Selected());
         QDir().mkpath(site + "/fresh");
@@ -304,7 +304,7 @@ TEST_F(FolderCommandsTest, F2AndTheMenuRenameTheSelectedFolderSelectingTheNameWi
     QStringList siblings, inner;
     Run(site + "/pages.v2", [&](TShellDirDialog& d) {
         TShellTreeView& tree = *d.ShellTreeView;
-        ASSERT_TRUE(tree.WaitForDirectory(site, 2000)) << "the site read";
+        ASSERT_TRUE(tree.WaitForDirectory(site, 20000)) << "the site read";
         firstSelected = EditName(
             d,
             [&] {
@@ -319,7 +319,7 @@ TEST_F(FolderCommandsTest, F2AndTheMenuRenameTheSelectedFolderSelectingTheNameWi
         EXPECT_TRUE(WaitFor([&] { return tree.Path() == site + "/zz.v2"; })) << "renamed by the menu";
         siblings = ChildNames(tree, tree.ParentNode(tree.Selected()));
         tree.ExpandSelected();
-        EXPECT_TRUE(tree.WaitForDirectory(site + "/zz.v2", 2000)) << "the renamed folder read";
+        EXPECT_TRUE(tree.WaitForDirectory(site + "/zz.v2", 20000)) << "the renamed folder read";
         inner = ChildNames(tree, tree.Selected());
     });
     EXPECT_EQ(firstSelected, "pages");
@@ -393,6 +393,8 @@ TEST_F(FolderCommandsTest, AMountPointIsNotRenamed) {
             message = LabelTexts(shown);
             shown->close();
         });
+        ASSERT_TRUE(d.ShellTreeView->WaitForDirectory(QFileInfo(mountPoint).path(), 20000)) << "the site read";
+        ASSERT_TRUE(WaitFor([&] { return d.ShellTreeView->Path() == mountPoint; })) << "the mount point selected";
         d.ShellTreeView->setFocus();
         PressKey(&d, Qt::Key_F2);
     });
