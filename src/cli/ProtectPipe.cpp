@@ -3,12 +3,10 @@
 #include "cli/CommandMessages.h"
 #include "cli/ProtectCommand.h"
 #include "i18n/Translation.h"
-#include "site/PageProtect.h"
-#include "site/SiteDecoders.h"
+#include "site/SiteProtect.h"
 #include "util/SystemError.h"
 
 #include <QIODevice>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -27,21 +25,8 @@ bool StartsWithXmlDeclaration(const QByteArray& page) {
 }
 
 TPageProtectOptions PipeOptions(const TProtectRequest& request, const QByteArray& page) {
-    const TSiteProtectOptions& site = request.options;
-    TPageProtectOptions options;
-    options.form = site.form;
-    options.allAddresses = site.allAddresses;
-    options.fallback = site.fallback;
-    options.xhtml = request.xhtml || StartsWithXmlDeclaration(page);
-    options.decodeJsSource = site.decoderUrl + DecodeJsDecoder().name;
-    options.zandrelJsSource = site.decoderUrl + ZandrelJsDecoder().name;
-    if (site.key)
-        options.drawKey = [key = *site.key] { return key; };
-    else
-        options.drawKey = [] { return DrawKey(*QRandomGenerator::system()); };
-    options.maxPageBytes = qint64(site.maxPageMegabytes) * 1024 * 1024;
-    options.maxDepth = site.maxDepth;
-    return options;
+    return PageProtectOptions(request.options, request.options.decoderUrl,
+                              request.xhtml || StartsWithXmlDeclaration(page));
 }
 
 void WritePage(QTextStream& out, const QByteArray& bytes) {

@@ -66,15 +66,9 @@ public:
         FOffset = 0;
         FCountLines = true;
         ReadText(QString::fromUtf8(FPage), 1, THarvestPlace::Source);
-        const QByteArray lower = FPage.toLower();
-        for (qsizetype at = lower.indexOf("mailto:"); at >= 0; at = lower.indexOf("mailto:", at + 7)) {
-            qsizetype end = at + 7;
-            while (end < FPage.size() && !EndsTarget(FPage.at(end)))
-                ++end;
-            const QByteArray target = FPage.mid(at + 7, end - at - 7);
-            const QString decoded = target.contains('&') ? ParsedBodyText(target) : QString::fromUtf8(target);
-            FOffset = at;
-            Add(LineAt(at), MailClientAddress(decoded), THarvestPlace::Source);
+        for (const TMailtoTarget& target : MailtoTargets(FPage)) {
+            FOffset = target.at;
+            Add(LineAt(target.at), target.address, THarvestPlace::Source);
         }
     }
 
@@ -207,4 +201,18 @@ QString HarvestPlaceText(const THarvestedAddress& found) {
         break;
     }
     return Translate(QStringLiteral("source"));
+}
+
+std::vector<TMailtoTarget> MailtoTargets(const QByteArray& page) {
+    const QByteArray lower = page.toLower();
+    std::vector<TMailtoTarget> targets;
+    for (qsizetype at = lower.indexOf("mailto:"); at >= 0; at = lower.indexOf("mailto:", at + 7)) {
+        qsizetype end = at + 7;
+        while (end < page.size() && !EndsTarget(page.at(end)))
+            ++end;
+        const QByteArray target = page.mid(at + 7, end - at - 7);
+        const QString text = target.contains('&') ? ParsedBodyText(target) : QString::fromUtf8(target);
+        targets.push_back({at, MailClientAddress(text)});
+    }
+    return targets;
 }

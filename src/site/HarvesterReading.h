@@ -34,3 +34,12 @@ std::vector<THarvestedAddress> HarvestedAddresses(const QByteArray& page);
 
 // The place as the report of "zandrel check" names it: "link", "attribute title", ...
 QString HarvestPlaceText(const THarvestedAddress& found);
+
+// A "mailto:" in the page's bytes, in any letter case: where it stands, and the address that a mail
+// client takes from its target, with the target's character references decoded.
+struct TMailtoTarget {
+    qsizetype at = 0;
+    QString address;
+};
+
+std::vector<TMailtoTarget> MailtoTargets(const QByteArray& page);

@@ -31,24 +31,13 @@ bool InRanges(const TRanges& ranges, qsizetype at) {
     return std::any_of(ranges.begin(), ranges.end(), [at](const auto& r) { return r.first <= at && at < r.second; });
 }
 
-bool EndsTarget(char c) {
-    return c == '"' || c == '\'' || c == '<' || c == '>' || c == '`' || uchar(c) <= 0x20;
-}
-
 // The places of "mailto:" whose target holds an address, as written or with its references and
 // escapes decoded.
 std::vector<qsizetype> MailtoPlaces(const QByteArray& page) {
-    const QByteArray lower = page.toLower();
     std::vector<qsizetype> places;
-    for (qsizetype at = lower.indexOf("mailto:"); at >= 0; at = lower.indexOf("mailto:", at + 7)) {
-        qsizetype end = at + 7;
-        while (end < page.size() && !EndsTarget(page.at(end)))
-            ++end;
-        const QByteArray target = page.mid(at + 7, end - at - 7);
-        const QString text = target.contains('&') ? ParsedBodyText(target) : QString::fromUtf8(target);
-        if (HoldsAddress(MailClientAddress(text)))
-            places.push_back(at);
-    }
+    for (const TMailtoTarget& target : MailtoTargets(page))
+        if (HoldsAddress(target.address))
+            places.push_back(target.at);
     return places;
 }
 

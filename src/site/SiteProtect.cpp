@@ -59,7 +59,6 @@ class SiteRun {
 public:
     SiteRun(const TSiteProtectOptions& options, QTextStream& out, QTextStream& err, qsizetype pages)
         : FOptions(options), FOut(out), FErr(err), FProgress(err, StandardErrorIsTerminal(), pages),
-          FDrawKey(KeyDrawer(options.key)),
           // Translated here, before any other thread asks for a translation: the first one binds
           // the catalogs.
           FDecoderMissing(Translate(QStringLiteral("A decoder that it loads could not be written"))) {}
@@ -148,18 +147,8 @@ private:
     }
 
     TPageProtectOptions pageOptions(const TSiteEntry& entry) const {
-        TPageProtectOptions options;
-        options.form = FOptions.form;
-        options.allAddresses = FOptions.allAddresses;
-        options.fallback = FOptions.fallback;
-        options.xhtml = entry.xhtml;
-        const QString prefix = FOptions.decoderUrl.isEmpty() ? entry.decoderPrefix : FOptions.decoderUrl;
-        options.decodeJsSource = prefix + DecodeJsDecoder().name;
-        options.zandrelJsSource = prefix + ZandrelJsDecoder().name;
-        options.drawKey = FDrawKey;
-        options.maxPageBytes = qint64(FOptions.maxPageMegabytes) * 1024 * 1024;
-        options.maxDepth = FOptions.maxDepth;
-        return options;
+        return PageProtectOptions(FOptions, FOptions.decoderUrl.isEmpty() ? entry.decoderPrefix : FOptions.decoderUrl,
+                                  entry.xhtml);
     }
 
     void reportPage(const std::vector<TSitePageWork>& works, const TSitePageWork& work) {
@@ -297,7 +286,6 @@ private:
     QTextStream& FOut;
     QTextStream& FErr;
     TProgressLine FProgress;
-    std::function<int()> FDrawKey;
     QString FDecoderMissing;
     std::map<std::pair<dev_t, ino_t>, std::pair<int, QByteArray>> FPagesDone; // its first work and path
     std::mutex FDecodersMutex;
@@ -322,6 +310,20 @@ int ProtectSite(const QStringList& paths, const TSiteProtectOptions& options, QT
     if (TRunStop::Signal() == 0)
         run.protectTrees(trees);
     return run.finish();
+}
+
+TPageProtectOptions PageProtectOptions(const TSiteProtectOptions& options, const QString& decoderPrefix, bool xhtml) {
+    TPageProtectOptions page;
+    page.form = options.form;
+    page.allAddresses = options.allAddresses;
+    page.fallback = options.fallback;
+    page.xhtml = xhtml;
+    page.decodeJsSource = decoderPrefix + DecodeJsDecoder().name;
+    page.zandrelJsSource = decoderPrefix + ZandrelJsDecoder().name;
+    page.drawKey = KeyDrawer(options.key);
+    page.maxPageBytes = qint64(options.maxPageMegabytes) * 1024 * 1024;
+    page.maxDepth = options.maxDepth;
+    return page;
 }
 
 QString SummaryLine(int links, int addressTexts, int files, int textsLeft, bool dryRun) {

@@ -30,6 +30,10 @@ struct TSiteProtectOptions {
     TReportDetail detail = TReportDetail::Normal;
 };
 
+// The options for one page of a run: the run's own, with where the page's script tags load the
+// decoders from (a prefix of their names: "" beside the page) and whether the page is XHTML.
+TPageProtectOptions PageProtectOptions(const TSiteProtectOptions& options, const QString& decoderPrefix, bool xhtml);
+
 // Protects the HTML files (*.html, *.htm, *.xhtml) at or below each path, and writes the decoders
 // they need once into each path that is a folder (beside a path that is a file). Each file it could
 // not handle, with the reason, and the notes on what it did to a page (a link left, an attribute
