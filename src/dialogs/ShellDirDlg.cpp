@@ -244,7 +244,9 @@ int TShellDirDialog::MaxClientWidth() const {
     if (!current)
         return QWIDGETSIZE_MAX;
     const int margins = 2 * ScaleForMonitor(WorkAreaMargin, current);
-    return current->availableGeometry().width() - margins - (frameGeometry().width() - width());
+    // Until the window manager has framed the window its frame is not known, and counts as none.
+    const int frame = qMax(0, frameGeometry().width() - width());
+    return current->availableGeometry().width() - margins - frame;
 }
 
 void TShellDirDialog::ResizeClientWidth(int width) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QScreen>
 #include <QSplitter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "dialogs/ShellDirDlg.h"
@@ -31,6 +32,11 @@ TEST(ShellDirDlgScale, ShowFilesKeepsTheWindowInsideTheScreen) {
     WhenModal([&](QWidget* w) { return w == &dialog; },
               [&](QWidget*) {
                   area = dialog.screen()->availableGeometry();
+                  // The window as the window manager placed it and its layout made it, before the tick.
+                  EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog, 20000));
+                  EXPECT_TRUE(WaitFor([&] { return !dialog.frameGeometry().isEmpty(); }, 20000))
+                      << "the window shown: " << Text(dialog.frameGeometry());
+                  QApplication::processEvents();
                   treeBefore = dialog.PanelLeft->width();
                   dialog.cbxFiles->click();
                   QApplication::processEvents();
